@@ -1,0 +1,1 @@
+// The game's application class arrives with the application shell
