@@ -1,0 +1,50 @@
+#pragma once
+
+#include <Velmor/Systems/System.h>
+#include <Velmor/Utilities/Assert.h>
+#include <Velmor/Utilities/TypeKey.h>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace Velmor
+{
+/// Owns the core systems; the order of addition is the update order
+class SystemContainer
+{
+public:
+  virtual ~SystemContainer();
+
+  /// Creates the one system of class T; a second one is an assertion
+  template <typename T, typename... Args>
+  T* AddSystem(Args&&... args)
+  {
+    const std::uint32_t key = TypeKey<T>();
+    Assert(systemsByType_.find(key) == systemsByType_.end(), "System already exists.");
+    T* system = new T(std::forward<Args>(args)...);
+    systemsByType_[key] = system;
+    systems_.push_back(system);
+    return system;
+  }
+
+  /// The system of class T, or null
+  template <typename T>
+  T* GetSystem() const
+  {
+    auto found = systemsByType_.find(TypeKey<T>());
+    return found == systemsByType_.end() ? nullptr : static_cast<T*>(found->second);
+  }
+
+  const std::vector<System*>& GetSystems() const { return systems_; }
+
+protected:
+  /// Deletes the systems in the reverse of their order of addition
+  void DestroySystems();
+
+private:
+  std::unordered_map<std::uint32_t, System*> systemsByType_;
+  std::vector<System*> systems_;
+};
+} // namespace Velmor
