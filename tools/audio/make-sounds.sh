@@ -47,6 +47,12 @@ encode() { # in.wav out.ogg peakdB [quality]
   sx "$1" -C "${4:-4}" "$2" channels 1 gain -n "$3"
 }
 
+# Tempi of the music pieces; a 16th note is a whole number of samples, so tracks never drift
+BPM_DESPITE=124 BPM_PULL=100 BPM_URGE=136 BPM_MENU=92
+step_for() { echo $(( RATE * 15 / $1 )); }                                  # samples per 16th
+bar_secs() { awk -v s="$1" -v r=$RATE 'BEGIN{printf "%.6f", s*16/r}'; }      # seconds per bar
+loop_secs() { awk -v s="$1" -v b="$2" -v r=$RATE 'BEGIN{printf "%.6f", s*16*b/r}'; }
+
 if [ "${1:-}" != "--banks" ]; then
 
 rm -rf "$SAMPLES"
@@ -390,16 +396,21 @@ instrument() { # name out samples freqs...
       for f in "$@"; do gens+=(square "$f" sine "$(awk -v f="$f" 'BEGIN{print f*2}')"); done
       sx -r $RATE -c $((n * 2)) -n "$out" synth "${len}s" "${gens[@]}" remix - lowpass 2200 tremolo 5.5 20 \
         fade q 0.01 "${len}s" "$(awk -v s="$secs" 'BEGIN{print s*0.35}')" ;;
-    kick)
-      sx -r $RATE -n "$out" synth "${len}s" sine 140:42 fade q 0.001 "${len}s" "$(awk -v s="$secs" 'BEGIN{print s<0.3?s*0.95:0.28}')" ;;
-    hat)
-      sx -r $RATE -n "$out" synth "${len}s" whitenoise highpass 7000 fade q 0.001 "${len}s" "$(awk -v s="$secs" 'BEGIN{print s<0.05?s*0.95:0.045}')" gain -6 ;;
+    kick) percussion "$out" "$len" 0.3 sine 140:42 ;;
+    hat) percussion "$out" "$len" 0.04 whitenoise highpass 7000 gain -6 ;;
     snare) # a wet clap: filtered noise with a drop of tone
-      sx -r $RATE -c 2 -n "$out" synth "${len}s" whitenoise sine 210 remix 1v0.8,2v0.3 sinc 300-6000 \
-        fade q 0.001 "${len}s" "$(awk -v s="$secs" 'BEGIN{print s<0.18?s*0.95:0.17}')" ;;
+      percussion "$out" "$len" 0.16 whitenoise sinc 300-6000 ;;
     drip) # a liquid drop used as percussion
-      sx -r $RATE -n "$out" synth "${len}s" sine "$1:$(awk -v f="$1" 'BEGIN{print f*2.5}')" fade q 0.002 "${len}s" "$(awk -v s="$secs" 'BEGIN{print s<0.08?s*0.95:0.075}')" ;;
+      percussion "$out" "$len" 0.07 sine "$1:$(awk -v f="$1" 'BEGIN{print f*2.5}')" ;;
   esac
+}
+
+# A hit that dies away within its own length, then silence up to the note's length:
+# percussion out samples seconds generator args... effects...
+percussion() {
+  local out=$1 len=$2 secs=$3 hit; shift 3
+  hit=$(awk -v s="$secs" -v r=$RATE -v l="$len" 'BEGIN{h=int(s*r); print (h<l)?h:l}')
+  sx -r $RATE -n "$out" synth "${hit}s" "$@" fade q 0.001 "${hit}s" "$(( hit * 9 / 10 ))s" pad 0 "$(( len - hit ))s"
 }
 
 # Renders a token list with an instrument: track out.wav instrument stepSamples "tokens"
@@ -438,24 +449,24 @@ section() {
   sx -m "${args[@]}" "$TMP/sec_mix.wav"
   sx "$TMP/sec_mix.wav" "$TMP/sec_mix.wav" "$TMP/sec_mix.wav" "$TMP/sec_3x.wav"
   sx "$TMP/sec_3x.wav" "$TMP/sec_wet.wav" reverb "$rev" 50 80 trim "$secs" "$secs"
-  encode "$TMP/sec_wet.wav" "$out" -3 0
+  # Sections of a piece keep their relative loudness: later sections are a little louder, by RMS,
+  # but never closer than 1 dB to full scale
+  local n=${out##*_}; n=${n%.ogg}
+  local g; g=$(sox "$TMP/sec_wet.wav" -n stat 2>&1 | awk -v n="$n" '
+    /Maximum amplitude/ { mx = $3 } /Minimum amplitude/ { mn = -$3 } /RMS +amplitude/ { r = $3 }
+    END { p = (mx > mn) ? mx : mn; t = -17 + 1.5 * n; g = t - 20 * log(r) / log(10);
+          c = -1 - 20 * log(p) / log(10); printf "%.2f", (g < c) ? g : c }')
+  mkdir -p "$(dirname "$out")"
+  sx "$TMP/sec_wet.wav" -C 0 "$out" gain "$g"
 }
 
-step_for() { echo $(( RATE * 15 / $1 )); }        # samples per 16th at a tempo
-bar_secs() { awk -v s="$1" -v r=$RATE 'BEGIN{printf "%.6f", s*16/r}'; }
 
 # Gameplay: "Despite", A minor, driving. Am F C G
 piece_despite() {
-  local st; st=$(step_for 124); local bars=16 secs
-  secs=$(awk -v s="$st" -v b=$bars -v r=$RATE 'BEGIN{printf "%.6f", s*16*b/r}')
-  echo "$(bar_secs "$st")" > "$TMP/despite.bar"
-  local prog="A3+C4+E4 F3+A3+C4 C4+E4+G4 G3+B3+D4"
-  local arp="" pad="" bass="" lead=""
-  local c
-  for c in $prog; do arp="$arp $(arp16 ${c//+/ } $(echo "${c%%+*}" | sed 's/3$/4/;s/4$/5/'))"; done
-  for c in $prog; do pad="$pad $c:16"; done
-  bass=$(rep 2 "A2:2 A2:2 r:2 A2:2 A2:2 r:2 E2:2 A2:2") ; bass="$bass $(rep 2 'F2:2 F2:2 r:2 F2:2 F2:2 r:2 C3:2 F2:2')"
-  bass="$bass $(rep 2 'C3:2 C3:2 r:2 C3:2 C3:2 r:2 G2:2 C3:2') $(rep 2 'G2:2 G2:2 r:2 G2:2 G2:2 r:2 D3:2 G2:2')"
+  local st; st=$(step_for $BPM_DESPITE); local secs; secs=$(loop_secs "$st" 16)
+  local prog=("A3+C4+E4+A4" "F3+A3+C4+F4" "C4+E4+G4+C5" "G3+B3+D4+G4")
+  local arp="" pad="" lead="" c
+  for c in "${prog[@]}"; do arp="$arp $(arp16 ${c//+/ })"; pad="$pad $c:16"; done
   track "$TMP/d_arp.wav" pluck "$st" "$(rep 4 "$arp")"
   track "$TMP/d_pad.wav" pad "$st" "$(rep 4 "$pad")"
   # Bass follows one chord per bar: rebuild it bar by bar so the four chords repeat four times
@@ -477,9 +488,7 @@ piece_despite() {
 
 # Gameplay: "Pull", D minor, slow and magnetic. Dm Bb Gm A
 piece_pull() {
-  local st; st=$(step_for 100); local bars=12 secs
-  secs=$(awk -v s="$st" -v b=$bars -v r=$RATE 'BEGIN{printf "%.6f", s*16*b/r}')
-  echo "$(bar_secs "$st")" > "$TMP/pull.bar"
+  local st; st=$(step_for $BPM_PULL); local secs; secs=$(loop_secs "$st" 12)
   local prog=("D4+F4+A4" "Bb3+D4+F4" "G3+Bb3+D4" "A3+C#4+E4")
   local glass="" pad="" bass="" lead="" drips="" c i
   for c in "${prog[@]}"; do glass="$glass $(arp8 ${c//+/ })"; pad="$pad $c:16"; done
@@ -504,9 +513,7 @@ piece_pull() {
 
 # Gameplay: "Urge", E minor, fast and restless. Em C D Bm
 piece_urge() {
-  local st; st=$(step_for 136); local bars=16 secs
-  secs=$(awk -v s="$st" -v b=$bars -v r=$RATE 'BEGIN{printf "%.6f", s*16*b/r}')
-  echo "$(bar_secs "$st")" > "$TMP/urge.bar"
+  local st; st=$(step_for $BPM_URGE); local secs; secs=$(loop_secs "$st" 16)
   local prog=("E4+G4+B4" "C4+E4+G4" "D4+F#4+A4" "B3+D4+F#4") roots=(E2 C2 D2 B1)
   local arp="" pad="" bass="" lead="" i
   for i in 0 1 2 3; do
@@ -533,9 +540,7 @@ piece_urge() {
 # Menus: a dreamy C major loop. "menuMain" has a calm and a livelier section, "menuMainFlat"
 # keeps only the glass and the pad
 piece_menu() {
-  local st; st=$(step_for 92); local bars=8 secs
-  secs=$(awk -v s="$st" -v b=$bars -v r=$RATE 'BEGIN{printf "%.6f", s*16*b/r}')
-  echo "$(bar_secs "$st")" > "$TMP/menu.bar"
+  local st; st=$(step_for $BPM_MENU); local secs; secs=$(loop_secs "$st" 8)
   local prog=("C4+E4+G4+B4" "A3+C4+E4+G4" "F3+A3+C4+E4" "G3+B3+D4+E4") roots=(C2 A1 F1 G1)
   local glass="" pad="" bass="" i
   for i in 0 1 2 3; do
@@ -572,7 +577,6 @@ piece_pull
 piece_urge
 piece_menu
 piece_fanfare
-for p in despite pull urge menu; do cp "$TMP/$p.bar" "$SAMPLES/Music/.$p.bar"; done
 
 fi
 
@@ -586,53 +590,53 @@ guid() {
   echo "{${h:0:8}-${h:8:4}-${h:12:4}-${h:16:4}-${h:20:12}}"
 }
 
-bar_of() { cat "$SAMPLES/Music/.$1.bar" 2>/dev/null || echo 0; }
+bar_of() { bar_secs "$(step_for "$1")"; }
 
 # Event definitions. One line per event:
-#   bank|path|samples (comma separated, relative to Desktop/)|flags|extra JSON members
+#   bank|path|samples (comma separated, relative to Desktop/)|flags|extra JSON members, split by ';'
 # flags: 3d, loop, stream, sections (the samples are the sections of a music piece)
 read -r -d '' EVENTS <<EOF || true
 Music|event:/Music/fanfareEndFocus|Samples/Music/fanfare.ogg|stream|"volume": 0.9
-Music|event:/Music/gameplayDespite|Samples/Music/despite_1.ogg,Samples/Music/despite_2.ogg,Samples/Music/despite_3.ogg|loop,stream,sections|"volume": 0.9, "bar": $(bar_of despite), "fadeOut": 1.5, "parameters": [{"name": "song", "min": 0, "max": 1, "default": 0, "drives": [{"target": "section"}]}]
-Music|event:/Music/gameplayPull|Samples/Music/pull_1.ogg,Samples/Music/pull_2.ogg,Samples/Music/pull_3.ogg|loop,stream,sections|"volume": 0.9, "bar": $(bar_of pull), "fadeOut": 1.5, "parameters": [{"name": "song", "min": 0, "max": 1, "default": 0, "drives": [{"target": "section"}]}]
-Music|event:/Music/gameplayUrge|Samples/Music/urge_1.ogg,Samples/Music/urge_2.ogg,Samples/Music/urge_3.ogg|loop,stream,sections|"volume": 0.9, "bar": $(bar_of urge), "fadeOut": 1.5, "parameters": [{"name": "song", "min": 0, "max": 1, "default": 0, "drives": [{"target": "section"}]}]
-Music|event:/Music/menuMain|Samples/Music/menu_1.ogg,Samples/Music/menu_2.ogg|loop,stream,sections|"volume": 0.8, "bar": $(bar_of menu), "fadeOut": 1.0, "parameters": [{"name": "songchange", "min": 0, "max": 1, "default": 0, "drives": [{"target": "section"}]}]
-Music|event:/Music/menuMainFlat|Samples/Music/menu_flat_1.ogg,Samples/Music/menu_flat_2.ogg|loop,stream,sections|"volume": 0.8, "bar": $(bar_of menu), "fadeOut": 1.0, "parameters": [{"name": "songchange", "min": 0, "max": 1, "default": 0, "drives": [{"target": "section"}]}]
-SFX|event:/SFX/scientists|Samples/SFX/scientists_1.ogg,Samples/SFX/scientists_2.ogg,Samples/SFX/scientists_3.ogg||"volume": 0.7, "parameters": [{"name": "intensity", "min": 0, "max": 1, "default": 0.5, "drives": [{"target": "volume", "from": 0.35, "to": 1.0}, {"target": "lowpass", "from": 1200, "to": 20000}]}]
+Music|event:/Music/gameplayDespite|Samples/Music/despite_1.ogg,Samples/Music/despite_2.ogg,Samples/Music/despite_3.ogg|loop,stream,sections|"volume": 0.9; "bar": $(bar_of $BPM_DESPITE); "fadeOut": 1.5; "parameters": [{"name": "song", "min": 0, "max": 1, "default": 0, "drives": [{"target": "section"}]}]
+Music|event:/Music/gameplayPull|Samples/Music/pull_1.ogg,Samples/Music/pull_2.ogg,Samples/Music/pull_3.ogg|loop,stream,sections|"volume": 0.9; "bar": $(bar_of $BPM_PULL); "fadeOut": 1.5; "parameters": [{"name": "song", "min": 0, "max": 1, "default": 0, "drives": [{"target": "section"}]}]
+Music|event:/Music/gameplayUrge|Samples/Music/urge_1.ogg,Samples/Music/urge_2.ogg,Samples/Music/urge_3.ogg|loop,stream,sections|"volume": 0.9; "bar": $(bar_of $BPM_URGE); "fadeOut": 1.5; "parameters": [{"name": "song", "min": 0, "max": 1, "default": 0, "drives": [{"target": "section"}]}]
+Music|event:/Music/menuMain|Samples/Music/menu_1.ogg,Samples/Music/menu_2.ogg|loop,stream,sections|"volume": 0.8; "bar": $(bar_of $BPM_MENU); "fadeOut": 1.0; "parameters": [{"name": "songchange", "min": 0, "max": 1, "default": 0, "drives": [{"target": "section"}]}]
+Music|event:/Music/menuMainFlat|Samples/Music/menu_flat_1.ogg,Samples/Music/menu_flat_2.ogg|loop,stream,sections|"volume": 0.8; "bar": $(bar_of $BPM_MENU); "fadeOut": 1.0; "parameters": [{"name": "songchange", "min": 0, "max": 1, "default": 0, "drives": [{"target": "section"}]}]
+SFX|event:/SFX/scientists|Samples/SFX/scientists_1.ogg,Samples/SFX/scientists_2.ogg,Samples/SFX/scientists_3.ogg||"volume": 0.7; "parameters": [{"name": "intensity", "min": 0, "max": 1, "default": 0.5, "drives": [{"target": "volume", "from": 0.35, "to": 1.0}, {"target": "lowpass", "from": 1200, "to": 20000}]}]
 SFX|event:/SFX/Player/Dead|Samples/SFX/dead.ogg||"volume": 0.9
-SFX|event:/SFX/Player/Hurt|Samples/SFX/hurt_1.ogg,Samples/SFX/hurt_2.ogg,Samples/SFX/hurt_3.ogg|3d|"volume": 1.0, "pitchRandom": 0.06
+SFX|event:/SFX/Player/Hurt|Samples/SFX/hurt_1.ogg,Samples/SFX/hurt_2.ogg,Samples/SFX/hurt_3.ogg|3d|"volume": 1.0; "pitchRandom": 0.06
 SFX|event:/SFX/Player/Stunned|Samples/SFX/stunned.ogg|3d|"volume": 0.8
-SFX|event:/SFX/Player/shieldAbsorb|Samples/SFX/shield_absorb.ogg|3d|"volume": 0.8, "pitchRandom": 0.04
+SFX|event:/SFX/Player/shieldAbsorb|Samples/SFX/shield_absorb.ogg|3d|"volume": 0.8; "pitchRandom": 0.04
 SFX|event:/SFX/Player/shieldBreak|Samples/SFX/shield_break.ogg|3d|"volume": 0.9
 SFX|event:/SFX/Player/shieldRise|Samples/SFX/shield_rise.ogg|3d|"volume": 0.8
-SFX|event:/SFX/Player/sprint|Samples/SFX/sprint.ogg|3d|"volume": 0.7, "pitchRandom": 0.05
-SFX|event:/SFX/Player/Attacks/bombDrop|Samples/SFX/bomb_drop.ogg|3d|"volume": 0.8, "pitchRandom": 0.05
-SFX|event:/SFX/Player/Attacks/bombExplode|Samples/SFX/bomb_explode_1.ogg,Samples/SFX/bomb_explode_2.ogg|3d|"volume": 1.0, "pitchRandom": 0.05, "maxDistance": 9000
-SFX|event:/SFX/Player/Attacks/laser|Samples/SFX/laser.ogg|3d,loop|"volume": 0.7, "fadeOut": 0.15
-SFX|event:/SFX/Player/Attacks/posionDrop|Samples/SFX/poison_drop.ogg|3d|"volume": 0.8, "pitchRandom": 0.05
-SFX|event:/SFX/Player/Attacks/scatterCharge|Samples/SFX/scatter_charge.ogg|3d|"volume": 0.6, "pitchRandom": 0.03
-SFX|event:/SFX/Player/Attacks/scatterShootMany|Samples/SFX/scatter_many.ogg|3d|"volume": 0.9, "pitchRandom": 0.04
-SFX|event:/SFX/Player/Attacks/scatterShootOne|Samples/SFX/scatter_one.ogg|3d|"volume": 0.8, "pitchRandom": 0.06
-SFX|event:/SFX/Player/Attacks/shoot|Samples/SFX/shoot_1.ogg,Samples/SFX/shoot_2.ogg,Samples/SFX/shoot_3.ogg|3d|"volume": 0.7, "pitchRandom": 0.05
-SFX|event:/SFX/Player/Attacks/synArc|Samples/SFX/syn_arc.ogg|3d|"volume": 0.8, "pitchRandom": 0.05
-SFX|event:/SFX/Player/Attacks/synShot|Samples/SFX/syn_shot.ogg|3d|"volume": 0.8, "pitchRandom": 0.05
+SFX|event:/SFX/Player/sprint|Samples/SFX/sprint.ogg|3d|"volume": 0.7; "pitchRandom": 0.05
+SFX|event:/SFX/Player/Attacks/bombDrop|Samples/SFX/bomb_drop.ogg|3d|"volume": 0.8; "pitchRandom": 0.05
+SFX|event:/SFX/Player/Attacks/bombExplode|Samples/SFX/bomb_explode_1.ogg,Samples/SFX/bomb_explode_2.ogg|3d|"volume": 1.0; "pitchRandom": 0.05; "maxDistance": 9000
+SFX|event:/SFX/Player/Attacks/laser|Samples/SFX/laser.ogg|3d,loop|"volume": 0.7; "fadeOut": 0.15
+SFX|event:/SFX/Player/Attacks/posionDrop|Samples/SFX/poison_drop.ogg|3d|"volume": 0.8; "pitchRandom": 0.05
+SFX|event:/SFX/Player/Attacks/scatterCharge|Samples/SFX/scatter_charge.ogg|3d|"volume": 0.6; "pitchRandom": 0.03
+SFX|event:/SFX/Player/Attacks/scatterShootMany|Samples/SFX/scatter_many.ogg|3d|"volume": 0.9; "pitchRandom": 0.04
+SFX|event:/SFX/Player/Attacks/scatterShootOne|Samples/SFX/scatter_one.ogg|3d|"volume": 0.8; "pitchRandom": 0.06
+SFX|event:/SFX/Player/Attacks/shoot|Samples/SFX/shoot_1.ogg,Samples/SFX/shoot_2.ogg,Samples/SFX/shoot_3.ogg|3d|"volume": 0.7; "pitchRandom": 0.05
+SFX|event:/SFX/Player/Attacks/synArc|Samples/SFX/syn_arc.ogg|3d|"volume": 0.8; "pitchRandom": 0.05
+SFX|event:/SFX/Player/Attacks/synShot|Samples/SFX/syn_shot.ogg|3d|"volume": 0.8; "pitchRandom": 0.05
 SFX|event:/SFX/level/bubbleForm|Samples/SFX/bubble_form.ogg|3d|"volume": 0.7
-SFX|event:/SFX/level/bubblePuncture|Samples/SFX/bubble_puncture.ogg|3d|"volume": 0.8, "pitchRandom": 0.05
+SFX|event:/SFX/level/bubblePuncture|Samples/SFX/bubble_puncture.ogg|3d|"volume": 0.8; "pitchRandom": 0.05
 SFX|event:/SFX/level/gameOver|Samples/SFX/game_over.ogg||"volume": 0.9
 SFX|event:/SFX/level/gameTimer|Samples/SFX/game_timer.ogg||"volume": 0.6
 SFX|event:/SFX/level/geyserBurst|Samples/SFX/geyser_burst.ogg|3d|"volume": 0.9
-SFX|event:/SFX/level/geyserReady|Samples/SFX/geyser_ready.ogg|3d,loop|"volume": 0.6, "fadeOut": 0.5, "parameters": [{"name": "Intensity", "min": 0, "max": 1, "default": 0, "drives": [{"target": "volume", "from": 0.3, "to": 1.0}, {"target": "pitch", "from": 0.8, "to": 1.3}]}]
+SFX|event:/SFX/level/geyserReady|Samples/SFX/geyser_ready.ogg|3d,loop|"volume": 0.6; "fadeOut": 0.5; "parameters": [{"name": "Intensity", "min": 0, "max": 1, "default": 0, "drives": [{"target": "volume", "from": 0.3, "to": 1.0}, {"target": "pitch", "from": 0.8, "to": 1.3}]}]
 Master Bank|event:/UI/MenuAbilityAdd|Samples/UI/ability_add.ogg||"volume": 0.8
 Master Bank|event:/UI/MenuAbilityRemove|Samples/UI/ability_remove.ogg||"volume": 0.8
 Master Bank|event:/UI/MenuGlideIn|Samples/UI/glide_in.ogg||"volume": 0.6
 Master Bank|event:/UI/MenuGlideOut|Samples/UI/glide_out.ogg||"volume": 0.6
-Master Bank|event:/UI/MenuParam|Samples/UI/param.ogg||"volume": 0.7, "parameters": [{"name": "value", "min": 0, "max": 1, "default": 0.5, "drives": [{"target": "pitch", "from": 0.75, "to": 1.5}]}]
+Master Bank|event:/UI/MenuParam|Samples/UI/param.ogg||"volume": 0.7; "parameters": [{"name": "value", "min": 0, "max": 1, "default": 0.5, "drives": [{"target": "pitch", "from": 0.75, "to": 1.5}]}]
 Master Bank|event:/UI/MenuPopIn|Samples/UI/pop_in.ogg||"volume": 0.7
 Master Bank|event:/UI/MenuPopOut|Samples/UI/pop_out.ogg||"volume": 0.7
 Master Bank|event:/UI/MenuTimerGo|Samples/UI/timer_go.ogg||"volume": 0.9
 Master Bank|event:/UI/MenuTimerReady|Samples/UI/timer_ready.ogg||"volume": 0.8
 Master Bank|event:/UI/MenuNo|Samples/UI/no.ogg||"volume": 0.8
-Master Bank|event:/UI/MenuScroll|Samples/UI/scroll.ogg||"volume": 0.6, "pitchRandom": 0.03
+Master Bank|event:/UI/MenuScroll|Samples/UI/scroll.ogg||"volume": 0.6; "pitchRandom": 0.03
 Master Bank|event:/UI/MenuYes|Samples/UI/yes.ogg||"volume": 0.8
 EOF
 
@@ -659,8 +663,10 @@ for bank in "${BANKS[@]}"; do
       else echo "      \"samples\": $(json_list "$samples"),"; fi
       echo "      \"3d\": $(has "$flags" 3d && echo true || echo false),"
       echo "      \"loop\": $(has "$flags" loop && echo true || echo false),"
-      echo "      \"stream\": $(has "$flags" stream && echo true || echo false),"
-      echo "      $extra"
+      echo -n "      \"stream\": $(has "$flags" stream && echo true || echo false)"
+      IFS=';' read -r -a members <<< "$extra"
+      for m in "${members[@]}"; do echo ","; echo -n "      ${m# }"; done
+      echo
     done <<< "$EVENTS"
     [ $first -eq 1 ] || echo "    }"
     echo "  ]"
