@@ -1,0 +1,18 @@
+#pragma once
+
+// A {"min", "max"} pair drawn from uniformly with the C library's rand
+
+namespace Velmor
+{
+struct Range
+{
+  float min = 0.0f;
+  float max = 0.0f;
+
+  constexpr Range() = default;
+  constexpr Range(float min, float max) : min(min), max(max) {}
+
+  /// rand() / (32767 / (max − min)) + min; min when max equals min
+  float Random() const;
+};
+} // namespace Velmor
