@@ -30,4 +30,18 @@ float WrapAngle(float angle)
     r = 0.0f;
   return r;
 }
+
+namespace
+{
+std::uint32_t randState = 1;
+} // namespace
+
+int Rand()
+{
+  // The C standard's portable rand, so sequences match across C libraries
+  randState = randState * 1103515245u + 12345u;
+  return static_cast<int>((randState / 65536u) % 32768u);
+}
+
+void SeedRand(unsigned seed) { randState = seed; }
 } // namespace Velmor::Math

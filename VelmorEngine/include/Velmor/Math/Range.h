@@ -1,6 +1,6 @@
 #pragma once
 
-// A {"min", "max"} pair drawn from uniformly with the C library's rand
+// A {"min", "max"} pair drawn from uniformly with Math::Rand
 
 namespace Velmor
 {
@@ -12,7 +12,7 @@ struct Range
   constexpr Range() = default;
   constexpr Range(float min, float max) : min(min), max(max) {}
 
-  /// rand() / (32767 / (max − min)) + min; min when max equals min
+  /// Rand() / (32767 / (max − min)) + min; min when max equals min
   float Random() const;
 };
 } // namespace Velmor
