@@ -1,0 +1,207 @@
+// Opens the game's start page in the Debian Chromium with a stand-in `Game` object that
+// records every native call and plays the game's screen manager: overlays asked for with
+// addOverlay arrive as "s-ent" one frame later, as they do in the game.
+import { existsSync, mkdtempSync, rmSync } from 'node:fs';
+import { inflateSync } from 'node:zlib';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const here = dirname(fileURLToPath(import.meta.url));
+export const START_PAGE = pathToFileURL(resolve(here, '../../Assets/UI/game.html')).href;
+
+const BROWSERS = ['/usr/lib/chromium/chromium-headless-shell', '/usr/bin/chromium'];
+
+export async function launch() {
+  const executablePath = process.env.CHROMIUM ?? BROWSERS.find((path) => existsSync(path));
+  if (!executablePath) throw new Error('No Chromium found; install the Debian package chromium-headless-shell');
+  const profile = mkdtempSync(join(tmpdir(), 'solvane-ui-'));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath,
+    headless: true,
+    viewport: { width: 1280, height: 720 },
+    args: [
+      '--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync', '--allow-file-access-from-files',
+      '--host-resolver-rules=MAP * ~NOTFOUND',
+    ],
+  });
+  return {
+    context,
+    async close() {
+      await context.close();
+      rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+// Runs in the page before its scripts, like the game's own definition of `Game`
+function installStandIn(options) {
+  const calls = [];
+  const overlays = [];
+  const record = (name, result) => (...args) => {
+    calls.push({ name, args, at: performance.now() });
+    return typeof result === 'function' ? result(...args) : result;
+  };
+  let nextId = options.firstId ?? 0;
+  let fullScreen = options.fullScreen ?? true;
+  let volume = options.volume ?? 1;
+  const playing = new Set();
+  const send = (name, data) => window.Game.triggerJSON?.(name, JSON.stringify(data));
+
+  window.Game = {
+    ready: record('ready'),
+    exit: record('exit'),
+    showCursor: record('showCursor'),
+    setCursorWarped: record('setCursorWarped'),
+    getAvailableDisplayModes: record('getAvailableDisplayModes', () => structuredClone(options.modes ?? [])),
+    getDisplayMode: record('getDisplayMode', () => structuredClone(options.mode ?? null)),
+    setDisplayMode: record('setDisplayMode'),
+    isFullScreen: record('isFullScreen', () => fullScreen),
+    setFullScreen: record('setFullScreen', (on) => { fullScreen = on; }),
+    getTime: record('getTime', () => Math.round(performance.now())),
+    Audio: {
+      isPlaying: record('audioIsPlaying', (name) => playing.has(name)),
+      play: record('audioPlay', (name, data) => { if (data?.mode === 1) playing.add(name); }),
+      stop: record('audioStop', (name) => { playing.delete(name); }),
+      getVolume: record('audioGetVolume', () => volume),
+      setVolume: record('audioSetVolume', (v) => { volume = v; }),
+    },
+    ScreenManager: {
+      setScreen: record('setScreen'),
+      addOverlay: record('addOverlay', (name, data) => {
+        const owner = nextId++;
+        overlays.push(owner);
+        // The game opens it at its next timer update
+        setTimeout(() => send('s-ent', { name, owner, data: data ?? {} }), 16);
+      }),
+      removeScreen: record('removeScreen'),
+      removeCurrent: record('removeCurrent'),
+      messageScreen: record('messageScreen'),
+      getFocusedScreen: record('getFocusedScreen', () => overlays.at(-1) ?? 0),
+    },
+    GamepadManager: {
+      getConnected: record('getConnectedGamepads', () => options.gamepads ?? []),
+      vibrate: record('gamepadVibrate'),
+    },
+  };
+  window.__standIn = {
+    calls,
+    send,
+    // The game opens the title overlay itself once the page is ready
+    openSplash() {
+      const owner = nextId++;
+      overlays.push(owner);
+      send('s-ent', { name: 'splash', owner, data: null });
+      return owner;
+    },
+  };
+}
+
+export async function openPage(browser, options = {}) {
+  const page = await browser.context.newPage();
+  if (options.viewport) await page.setViewportSize(options.viewport);
+  // Entry and exit transitions take a second or so; tests that do not look at them skip them
+  await page.emulateMedia({ reducedMotion: options.motion ?? 'reduce' });
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  page.on('console', (message) => {
+    if (message.type() === 'error') errors.push(message.text());
+  });
+  if (options.standIn !== false) await page.addInitScript(installStandIn, options);
+  if (options.background) {
+    // Stands for the game's clear colour showing through the transparent page
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send('Emulation.setDefaultBackgroundColorOverride', { color: options.background });
+  }
+  await page.goto(START_PAGE);
+  return { page, errors };
+}
+
+export const calls = (page, name) =>
+  page.evaluate((n) => window.__standIn.calls.filter((c) => !n || c.name === n).map((c) => c.args), name);
+
+export const send = (page, name, data) =>
+  page.evaluate(([n, d]) => window.__standIn.send(n, d), [name, data]);
+
+export const pad = (page, button, extra = {}) =>
+  send(page, 'gp-btn-down', { index: 0, button, pressed: true, triggered: true, ...extra });
+
+// Waits until the named screen is shown and its entry transition has finished
+export async function shown(page, name) {
+  await page.locator(`.screen--${name}[data-state="active"]`).waitFor();
+}
+
+// The item that has the menu focus on the named screen
+export const focused = (page, name) =>
+  page.evaluate((n) => {
+    const item = document.querySelector(`.screen--${n}:not([data-state="leaving"]) .is-focused`);
+    return item ? item.dataset.item ?? item.dataset.setting : null;
+  }, name);
+
+// Opens the page as the game does: ready, then the title overlay
+export async function startAtSplash(browser, options) {
+  const opened = await openPage(browser, options);
+  await opened.page.waitForFunction(() => window.__standIn.calls.some((c) => c.name === 'ready'));
+  opened.splash = await opened.page.evaluate(() => window.__standIn.openSplash());
+  await shown(opened.page, 'splash');
+  return opened;
+}
+
+export async function startAtMainMenu(browser, options) {
+  const opened = await startAtSplash(browser, options);
+  await opened.page.keyboard.press('Enter');
+  await shown(opened.page, 'main-menu');
+  await opened.page.locator('.screen--splash').waitFor({ state: 'detached' });
+  return opened;
+}
+
+// Alpha of every pixel of a small RGBA PNG, as Chromium writes screenshots
+export function pngAlpha(png) {
+  let offset = 8;
+  let width = 0;
+  let height = 0;
+  const data = [];
+  while (offset < png.length) {
+    const length = png.readUInt32BE(offset);
+    const type = png.toString('latin1', offset + 4, offset + 8);
+    const body = png.subarray(offset + 8, offset + 8 + length);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      if (body[8] !== 8 || body[9] !== 6) throw new Error('expected 8-bit RGBA');
+    } else if (type === 'IDAT') {
+      data.push(body);
+    }
+    offset += 12 + length;
+  }
+  const raw = inflateSync(Buffer.concat(data));
+  const stride = width * 4;
+  const rows = [];
+  let previous = Buffer.alloc(stride);
+  for (let y = 0; y < height; y++) {
+    const filter = raw[y * (stride + 1)];
+    const line = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
+    for (let x = 0; x < stride; x++) {
+      const a = x >= 4 ? line[x - 4] : 0;
+      const b = previous[x];
+      const c = x >= 4 ? previous[x - 4] : 0;
+      let predictor = 0;
+      if (filter === 1) predictor = a;
+      else if (filter === 2) predictor = b;
+      else if (filter === 3) predictor = (a + b) >> 1;
+      else if (filter === 4) {
+        const p = a + b - c;
+        const pa = Math.abs(p - a);
+        const pb = Math.abs(p - b);
+        const pc = Math.abs(p - c);
+        predictor = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      line[x] = (line[x] + predictor) & 0xff;
+    }
+    for (let x = 3; x < stride; x += 4) rows.push(line[x]);
+    previous = line;
+  }
+  return rows;
+}
