@@ -133,6 +133,16 @@ export async function shown(page, name) {
   await page.locator(`.screen--${name}[data-state="active"]`).waitFor();
 }
 
+// A key as the game forwards it: a raw key down carrying only the Windows key code, then a
+// character event for keys that type one, then the key up
+export async function forwardKey(page, keyCode, text) {
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', windowsVirtualKeyCode: keyCode });
+  if (text) await cdp.send('Input.dispatchKeyEvent', { type: 'char', text, unmodifiedText: text });
+  await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', windowsVirtualKeyCode: keyCode });
+  await cdp.detach();
+}
+
 // The item that has the menu focus on the named screen
 export const focused = (page, name) =>
   page.evaluate((n) => {

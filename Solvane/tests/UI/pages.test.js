@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import {
-  calls, focused, launch, openPage, pad, pngAlpha, send, shown, startAtMainMenu, startAtSplash,
+  calls, focused, forwardKey, launch, openPage, pad, pngAlpha, send, shown, startAtMainMenu, startAtSplash,
 } from './harness.js';
 
 const A = 0, B = 1, START = 6, UP = 11, DOWN = 12, LEFT = 13, RIGHT = 14, STICK_DOWN = 19;
@@ -59,30 +59,38 @@ describe('splash', () => {
     ['gamepad Start', (page) => pad(page, START)],
     ['a click', (page) => page.mouse.click(640, 360)],
   ]) {
-    test(`${how} opens the main menu and removes the title once its exit transition ends`, async () => {
-      const { page, splash } = await startAtSplash(browser, { motion: 'no-preference' });
+    test(`${how} opens the main menu in place of the title`, async () => {
+      const { page, splash } = await startAtSplash(browser);
       await press(page);
-      const leaving = await page.evaluate(() => {
-        const screen = document.querySelector('.screen--splash');
-        const ends = screen.getAnimations({ subtree: true })
-          .map((a) => a.effect.getComputedTiming().endTime).filter(Number.isFinite);
-        return { state: screen.dataset.state, longest: Math.max(...ends), at: performance.now() };
-      });
-      assert.equal(leaving.state, 'leaving');
-      assert.ok(leaving.longest > 200, 'the title leaves with an animation');
-      assert.deepEqual(await calls(page, 'removeScreen'), [], 'removed before its transition ended');
-      assert.deepEqual(await calls(page, 'addOverlay'), [['main-menu']]);
-
-      await page.locator('.screen--splash').waitFor({ state: 'detached' });
-      const removed = await page.evaluate(() => window.__standIn.calls.filter((c) => c.name === 'removeScreen'));
-      assert.deepEqual(removed.map((c) => c.args), [[splash]]);
-      assert.ok(removed[0].at - leaving.at >= leaving.longest - 50, 'removed before the exit animation finished');
       await shown(page, 'main-menu');
+      await page.locator('.screen--splash').waitFor({ state: 'detached' });
+      assert.deepEqual(await calls(page, 'addOverlay'), [['main-menu']]);
+      assert.deepEqual(await calls(page, 'removeScreen'), [[splash]]);
       assert.equal(await focused(page, 'main-menu'), 'play');
       assert.ok(names(await calls(page, 'audioPlay')).includes('event:/UI/MenuYes'));
       await page.close();
     });
   }
+
+  test('the title is removed only once its exit transition has ended', async () => {
+    const { page, splash } = await startAtSplash(browser, { motion: 'no-preference' });
+    await page.keyboard.press('Enter');
+    const leaving = await page.evaluate(() => {
+      const screen = document.querySelector('.screen--splash');
+      const ends = screen.getAnimations({ subtree: true })
+        .map((a) => a.effect.getComputedTiming().endTime).filter(Number.isFinite);
+      return { state: screen.dataset.state, longest: Math.max(...ends), at: performance.now() };
+    });
+    assert.equal(leaving.state, 'leaving');
+    assert.ok(leaving.longest > 200, 'the title leaves with an animation');
+    assert.deepEqual(await calls(page, 'removeScreen'), []);
+
+    await page.locator('.screen--splash').waitFor({ state: 'detached' });
+    const removed = await page.evaluate(() => window.__standIn.calls.filter((c) => c.name === 'removeScreen'));
+    assert.deepEqual(removed.map((c) => c.args), [[splash]]);
+    assert.ok(removed[0].at - leaving.at >= leaving.longest - 50, 'removed before the exit animation finished');
+    await page.close();
+  });
 });
 
 describe('main menu', () => {
@@ -106,6 +114,18 @@ describe('main menu', () => {
     }
     const scrolls = (await calls(page, 'audioPlay')).filter(([name]) => name === 'event:/UI/MenuScroll');
     assert.equal(scrolls.length, 7);
+    await page.close();
+  });
+
+  test('keys forwarded by the game move the focus and choose once', async () => {
+    const { page } = await startAtMainMenu(browser);
+    await forwardKey(page, 40);
+    assert.equal(await focused(page, 'main-menu'), 'settings');
+    await forwardKey(page, 13, '\r');
+    await shown(page, 'settings');
+    assert.deepEqual(await calls(page, 'addOverlay'), [['main-menu'], ['settings']]);
+    await forwardKey(page, 27);
+    await page.locator('.screen--settings').waitFor({ state: 'detached' });
     await page.close();
   });
 

@@ -102,6 +102,3 @@ Promise.race([fontsLoaded, fontLimit]).then(() => {
   root.classList.add('is-ready');
   game.ready();
 });
-
-// For tests and debugging from the console
-globalThis.SolvaneUI = { host };

@@ -20,7 +20,7 @@ export function createSplash(ctx) {
       <span class="splash-prompt-label">Press to begin</span>
     </button>
     <footer class="lab-label splash-footer">
-      <span>Velmor lab &middot; containment 07</span><span class="splash-status"><i class="dot"></i>Specimens active</span>
+      <span>Vessel lab &middot; containment 07</span><span class="splash-status"><i class="dot"></i>Specimens active</span>
     </footer>`);
 
   let begun = false;
