@@ -10,7 +10,10 @@ namespace Velmor
 namespace
 {
 // Keeps right angles exact: cos(π/2) in floats is -4.4e-8, not 0
-float Snap(float value) { return std::fabs(value) < 0.0001f ? 0.0f : value; }
+float Snap(float value)
+{
+  return std::fabs(value) < 0.0001f ? 0.0f : value;
+}
 } // namespace
 
 Matrix3 Matrix3::Scale(float sx, float sy)
@@ -40,7 +43,8 @@ Matrix3 Matrix3::Transform(float angle, const Vector2& scale, const Vector2& tra
 float Matrix3::Determinant() const
 {
   const Matrix3& a = *this;
-  return a(0, 0) * (a(1, 1) * a(2, 2) - a(2, 1) * a(1, 2)) - a(1, 0) * (a(0, 1) * a(2, 2) - a(2, 1) * a(0, 2)) +
+  return a(0, 0) * (a(1, 1) * a(2, 2) - a(2, 1) * a(1, 2)) -
+         a(1, 0) * (a(0, 1) * a(2, 2) - a(2, 1) * a(0, 2)) +
          a(2, 0) * (a(0, 1) * a(1, 2) - a(1, 1) * a(0, 2));
 }
 

@@ -30,7 +30,10 @@ Vector2 Vector2::Normalize(const Vector2& value)
   return {value.x / length, value.y / length};
 }
 
-float Vector2::Angle() const { return Math::WrapAngle(std::atan2(y, x)); }
+float Vector2::Angle() const
+{
+  return Math::WrapAngle(std::atan2(y, x));
+}
 
 Vector2 Vector2::FromAngle(float angle)
 {
@@ -38,5 +41,8 @@ Vector2 Vector2::FromAngle(float angle)
   return {std::cos(wrapped), std::sin(wrapped)};
 }
 
-float Vector2::Distance(const Vector2& a, const Vector2& b) { return Math::fastSqrt(DistanceSquared(a, b)); }
+float Vector2::Distance(const Vector2& a, const Vector2& b)
+{
+  return Math::fastSqrt(DistanceSquared(a, b));
+}
 } // namespace Velmor

@@ -4,5 +4,8 @@
 
 namespace Velmor
 {
-float Vector3::Distance(const Vector3& a, const Vector3& b) { return Math::fastSqrt(DistanceSquared(a, b)); }
+float Vector3::Distance(const Vector3& a, const Vector3& b)
+{
+  return Math::fastSqrt(DistanceSquared(a, b));
+}
 } // namespace Velmor

@@ -43,5 +43,8 @@ int Rand()
   return static_cast<int>((randState / 65536u) % 32768u);
 }
 
-void SeedRand(unsigned seed) { randState = seed; }
+void SeedRand(unsigned seed)
+{
+  randState = seed;
+}
 } // namespace Velmor::Math

@@ -8,7 +8,10 @@ namespace Velmor
 {
 namespace
 {
-float FloatMember(const Json& json, const std::string& key) { return static_cast<float>(json[key].number_value()); }
+float FloatMember(const Json& json, const std::string& key)
+{
+  return static_cast<float>(json[key].number_value());
+}
 
 // The upper-case key wins when it holds anything but null
 float ColorChannel(const Json& json, const std::string& lower, const std::string& upper)
@@ -18,7 +21,10 @@ float ColorChannel(const Json& json, const std::string& lower, const std::string
 }
 } // namespace
 
-Json JsonSerializer<TimeSpan>::Serialize(const TimeSpan& value) { return Json(value.GetMilliseconds()); }
+Json JsonSerializer<TimeSpan>::Serialize(const TimeSpan& value)
+{
+  return Json(value.GetMilliseconds());
+}
 
 void JsonSerializer<TimeSpan>::Deserialize(const Json& json, TimeSpan& out)
 {
@@ -39,8 +45,9 @@ void JsonSerializer<Vector2>::Deserialize(const Json& json, Vector2& out)
 
 Json JsonSerializer<Vector3>::Serialize(const Vector3& value)
 {
-  return Json::object{
-      {"x", static_cast<double>(value.x)}, {"y", static_cast<double>(value.y)}, {"z", static_cast<double>(value.z)}};
+  return Json::object{{"x", static_cast<double>(value.x)},
+                      {"y", static_cast<double>(value.y)},
+                      {"z", static_cast<double>(value.z)}};
 }
 
 void JsonSerializer<Vector3>::Deserialize(const Json& json, Vector3& out)

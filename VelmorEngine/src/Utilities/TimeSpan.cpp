@@ -20,11 +20,20 @@ std::int32_t Truncate(double value)
 }
 } // namespace
 
-TimeSpan TimeSpan::FromMilliseconds(float milliseconds) { return TimeSpan(Truncate(milliseconds)); }
+TimeSpan TimeSpan::FromMilliseconds(float milliseconds)
+{
+  return TimeSpan(Truncate(milliseconds));
+}
 
-TimeSpan TimeSpan::FromSeconds(float seconds) { return TimeSpan(Truncate(seconds * 1000.0f)); }
+TimeSpan TimeSpan::FromSeconds(float seconds)
+{
+  return TimeSpan(Truncate(seconds * 1000.0f));
+}
 
-int TimeSpan::GetSeconds() const { return static_cast<int>(std::fmod(milliseconds_ / 1000.0, 60.0)); }
+int TimeSpan::GetSeconds() const
+{
+  return static_cast<int>(std::fmod(milliseconds_ / 1000.0, 60.0));
+}
 
 TimeSpan& TimeSpan::operator+=(float milliseconds)
 {

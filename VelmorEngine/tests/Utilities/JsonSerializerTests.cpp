@@ -15,8 +15,7 @@ Json Parse(const std::string& text)
   return json;
 }
 
-template <typename T>
-T Read(const std::string& text, T out)
+template <typename T> T Read(const std::string& text, T out)
 {
   JsonSerializer<T>::Deserialize(Parse(text), out);
   return out;
@@ -103,12 +102,14 @@ TEST(JsonSerializer, ColorPrefersUpperCaseKeysAndDoesNotClamp)
   Color raw = Read<Color>(R"({"r": 2, "g": -1, "b": 0, "a": 1})", Color());
   EXPECT_EQ(raw.r, 2.0f);
   EXPECT_EQ(raw.g, -1.0f);
-  EXPECT_EQ(JsonSerializer<Color>::Serialize(Color(1, 0.5f, 0, 0.25f)).dump(), R"({"a":0.25,"b":0,"g":0.5,"r":1})");
+  EXPECT_EQ(JsonSerializer<Color>::Serialize(Color(1, 0.5f, 0, 0.25f)).dump(),
+            R"({"a":0.25,"b":0,"g":0.5,"r":1})");
 }
 
 TEST(JsonSerializer, ColorListMustBeAnArray)
 {
-  std::vector<Color> colors = Read<std::vector<Color>>(R"([{"r": 1}, {"G": 1, "a": 1}])", {Color(), Color(), Color()});
+  std::vector<Color> colors =
+      Read<std::vector<Color>>(R"([{"r": 1}, {"G": 1, "a": 1}])", {Color(), Color(), Color()});
   ASSERT_EQ(colors.size(), 2u);
   EXPECT_EQ(colors[0], Color(1, 0, 0, 0));
   EXPECT_EQ(colors[1], Color(0, 1, 0, 1));
@@ -129,8 +130,8 @@ TEST(JsonSerializer, DisplayModeHasThreeIntegers)
   SDL_DisplayMode mode{};
   mode.format = 0x16161804;
   mode.driverdata = &mode;
-  JsonSerializer<SDL_DisplayMode>::Deserialize(Parse(R"({"width": 1920, "height": 1080.5, "refreshRate": "60"})"),
-                                               mode);
+  JsonSerializer<SDL_DisplayMode>::Deserialize(
+      Parse(R"({"width": 1920, "height": 1080.5, "refreshRate": "60"})"), mode);
   EXPECT_EQ(mode.w, 1920);
   EXPECT_EQ(mode.h, 1080);
   EXPECT_EQ(mode.refresh_rate, 0);
@@ -138,7 +139,8 @@ TEST(JsonSerializer, DisplayModeHasThreeIntegers)
   EXPECT_EQ(mode.driverdata, nullptr);
 
   mode.refresh_rate = 144;
-  EXPECT_EQ(JsonSerializer<SDL_DisplayMode>::Serialize(mode).dump(), R"({"height":1080,"refreshRate":144,"width":1920})");
+  EXPECT_EQ(JsonSerializer<SDL_DisplayMode>::Serialize(mode).dump(),
+            R"({"height":1080,"refreshRate":144,"width":1920})");
   JsonSerializer<SDL_DisplayMode>::Deserialize(Parse(R"({"width": 800, "height": 600})"), mode);
   EXPECT_EQ(mode.refresh_rate, 0);
 }

@@ -94,13 +94,31 @@ inline constexpr Vector2 Vector2::Zero{0.0f, 0.0f};
 inline constexpr Vector2 Vector2::One{1.0f, 1.0f};
 inline constexpr Vector2 Vector2::UnitY{0.0f, 1.0f};
 
-constexpr Vector2 operator+(const Vector2& a, const Vector2& b) { return {a.x + b.x, a.y + b.y}; }
-constexpr Vector2 operator-(const Vector2& a, const Vector2& b) { return {a.x - b.x, a.y - b.y}; }
-constexpr Vector2 operator*(const Vector2& v, float s) { return {v.x * s, v.y * s}; }
-constexpr Vector2 operator*(float s, const Vector2& v) { return {v.x * s, v.y * s}; }
-constexpr Vector2 operator/(const Vector2& v, float s) { return {v.x / s, v.y / s}; }
+constexpr Vector2 operator+(const Vector2& a, const Vector2& b)
+{
+  return {a.x + b.x, a.y + b.y};
+}
+constexpr Vector2 operator-(const Vector2& a, const Vector2& b)
+{
+  return {a.x - b.x, a.y - b.y};
+}
+constexpr Vector2 operator*(const Vector2& v, float s)
+{
+  return {v.x * s, v.y * s};
+}
+constexpr Vector2 operator*(float s, const Vector2& v)
+{
+  return {v.x * s, v.y * s};
+}
+constexpr Vector2 operator/(const Vector2& v, float s)
+{
+  return {v.x / s, v.y / s};
+}
 /// Component-wise
-constexpr Vector2 operator*(const Vector2& a, const Vector2& b) { return {a.x * b.x, a.y * b.y}; }
+constexpr Vector2 operator*(const Vector2& a, const Vector2& b)
+{
+  return {a.x * b.x, a.y * b.y};
+}
 
 constexpr bool operator==(const Vector2& a, const Vector2& b)
 {

@@ -42,12 +42,33 @@ struct Vector3
   }
 };
 
-constexpr Vector3 operator+(const Vector3& a, const Vector3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-constexpr Vector3 operator-(const Vector3& a, const Vector3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-constexpr Vector3 operator*(const Vector3& v, float s) { return {v.x * s, v.y * s, v.z * s}; }
-constexpr Vector3 operator*(float s, const Vector3& v) { return {v.x * s, v.y * s, v.z * s}; }
-constexpr Vector3 operator/(const Vector3& v, float s) { return {v.x / s, v.y / s, v.z / s}; }
+constexpr Vector3 operator+(const Vector3& a, const Vector3& b)
+{
+  return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+constexpr Vector3 operator-(const Vector3& a, const Vector3& b)
+{
+  return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+constexpr Vector3 operator*(const Vector3& v, float s)
+{
+  return {v.x * s, v.y * s, v.z * s};
+}
+constexpr Vector3 operator*(float s, const Vector3& v)
+{
+  return {v.x * s, v.y * s, v.z * s};
+}
+constexpr Vector3 operator/(const Vector3& v, float s)
+{
+  return {v.x / s, v.y / s, v.z / s};
+}
 /// Component-wise
-constexpr Vector3 operator*(const Vector3& a, const Vector3& b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
-constexpr Vector3 operator/(const Vector3& a, const Vector3& b) { return {a.x / b.x, a.y / b.y, a.z / b.z}; }
+constexpr Vector3 operator*(const Vector3& a, const Vector3& b)
+{
+  return {a.x * b.x, a.y * b.y, a.z * b.z};
+}
+constexpr Vector3 operator/(const Vector3& a, const Vector3& b)
+{
+  return {a.x / b.x, a.y / b.y, a.z / b.z};
+}
 } // namespace Velmor

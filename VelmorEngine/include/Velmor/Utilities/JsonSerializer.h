@@ -19,65 +19,57 @@
 
 namespace Velmor
 {
-template <typename T>
-struct JsonSerializer;
+template <typename T> struct JsonSerializer;
 
 /// Enumerations are numbers
 template <typename T>
-  requires std::is_enum_v<T>
+requires std::is_enum_v<T>
 struct JsonSerializer<T>
 {
   static Json Serialize(const T& value) { return Json(static_cast<int>(value)); }
   static void Deserialize(const Json& json, T& out) { out = static_cast<T>(json.int_value()); }
 };
 
-template <>
-struct JsonSerializer<int>
+template <> struct JsonSerializer<int>
 {
   static Json Serialize(const int& value) { return Json(value); }
   static void Deserialize(const Json& json, int& out) { out = json.int_value(); }
 };
 
-template <>
-struct JsonSerializer<float>
+template <> struct JsonSerializer<float>
 {
   static Json Serialize(const float& value) { return Json(static_cast<double>(value)); }
   static void Deserialize(const Json& json, float& out) { out = static_cast<float>(json.number_value()); }
 };
 
-template <>
-struct JsonSerializer<bool>
+template <> struct JsonSerializer<bool>
 {
   static Json Serialize(const bool& value) { return Json(value); }
   static void Deserialize(const Json& json, bool& out) { out = json.bool_value(); }
 };
 
-template <>
-struct JsonSerializer<std::string>
+template <> struct JsonSerializer<std::string>
 {
   static Json Serialize(const std::string& value) { return Json(value); }
   static void Deserialize(const Json& json, std::string& out) { out = json.string_value(); }
 };
 
 /// Milliseconds as an integer; anything but a number is an assertion
-template <>
-struct JsonSerializer<TimeSpan>
+template <> struct JsonSerializer<TimeSpan>
 {
   static Json Serialize(const TimeSpan& value);
   static void Deserialize(const Json& json, TimeSpan& out);
 };
 
 /// {"x", "y"}; missing members read 0
-template <>
-struct JsonSerializer<Vector2>
+template <> struct JsonSerializer<Vector2>
 {
   static Json Serialize(const Vector2& value);
   static void Deserialize(const Json& json, Vector2& out);
 };
 
 /// {"x", "y", "z"}
-template <>
-struct JsonSerializer<Vector3>
+template <> struct JsonSerializer<Vector3>
 {
   static Json Serialize(const Vector3& value);
   static void Deserialize(const Json& json, Vector3& out);
@@ -85,24 +77,21 @@ struct JsonSerializer<Vector3>
 
 /// {"r", "g", "b", "a"}; on reading an upper-case key ("R") wins over the lower-case one unless
 /// it is null; a channel missing in both reads 0; no clamping
-template <>
-struct JsonSerializer<Color>
+template <> struct JsonSerializer<Color>
 {
   static Json Serialize(const Color& value);
   static void Deserialize(const Json& json, Color& out);
 };
 
 /// An array of colour objects; anything but an array is an assertion
-template <>
-struct JsonSerializer<std::vector<Color>>
+template <> struct JsonSerializer<std::vector<Color>>
 {
   static Json Serialize(const std::vector<Color>& value);
   static void Deserialize(const Json& json, std::vector<Color>& out);
 };
 
 /// {"min", "max"}
-template <>
-struct JsonSerializer<Range>
+template <> struct JsonSerializer<Range>
 {
   static Json Serialize(const Range& value);
   static void Deserialize(const Json& json, Range& out);
@@ -110,8 +99,7 @@ struct JsonSerializer<Range>
 
 /// {"width", "height", "refreshRate"}; reading zeroes the pixel format and driver data, and
 /// missing or non-number members read 0
-template <>
-struct JsonSerializer<SDL_DisplayMode>
+template <> struct JsonSerializer<SDL_DisplayMode>
 {
   static Json Serialize(const SDL_DisplayMode& value);
   static void Deserialize(const Json& json, SDL_DisplayMode& out);
