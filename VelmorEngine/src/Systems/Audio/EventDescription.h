@@ -72,8 +72,6 @@ struct EventDescription
   float bar = 0.0f;     // seconds
   std::vector<ParameterDescription> parameters;
 
-  /// Instances created and not yet destroyed
-  std::vector<InstanceId> instances;
   bool sampleDataLoaded = false;
 
   const std::vector<std::string>& Files() const { return sections.empty() ? samples : sections; }

@@ -212,7 +212,6 @@ InstanceId EventSystem::CreateInstance(EventDescription* description)
     instance->parameters.push_back(parameter.defaultValue);
   instance->section = derive(*instance).section;
   const InstanceId id = instance->id;
-  description->instances.push_back(id);
   instances_.emplace(id, std::move(instance));
   return id;
 }
@@ -265,15 +264,6 @@ AudioResult EventSystem::SetVolume(InstanceId id, float volume)
     return invalid(id);
   instance->volume = volume;
   applyVoice(*instance);
-  return AudioResult::Ok;
-}
-
-AudioResult EventSystem::GetVolume(InstanceId id, float& volume) const
-{
-  Instance* instance = find(id);
-  if (!instance)
-    return invalid(id);
-  volume = instance->volume;
   return AudioResult::Ok;
 }
 
@@ -364,8 +354,6 @@ void EventSystem::destroy(InstanceId id)
     return;
   Instance& instance = *found->second;
   stopPlayback(instance);
-  auto& list = instance.description->instances;
-  list.erase(std::remove(list.begin(), list.end(), id), list.end());
   instances_.erase(found);
 }
 
@@ -462,10 +450,9 @@ void EventSystem::startPlayback(Instance& instance)
     instance.voice = device_.AcquireVoice(instance.id, description.stream, stolen);
     if (Instance* victim = find(stolen))
     {
-      // The device already silenced it
+      // The device already took its voice back; what is left is its stream's buffers
       victim->voice = -1;
-      victim->stream.reset();
-      victim->state = PlaybackState::Stopped;
+      stopPlayback(*victim);
     }
   }
   if (instance.voice >= 0)

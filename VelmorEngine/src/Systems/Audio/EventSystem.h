@@ -67,7 +67,6 @@ public:
   /// The instance is destroyed once it has ended; its id is invalid from then on
   AudioResult Release(InstanceId id);
   AudioResult SetVolume(InstanceId id, float volume);
-  AudioResult GetVolume(InstanceId id, float& volume) const;
   AudioResult SetPitch(InstanceId id, float pitch);
   AudioResult Set3DAttributes(InstanceId id, const Attributes3D& attributes);
   AudioResult Get3DAttributes(InstanceId id, Attributes3D& attributes) const;
@@ -76,7 +75,6 @@ public:
   AudioResult SetParameterValues(InstanceId id, const std::vector<float>& values);
   AudioResult GetPlaybackState(InstanceId id, PlaybackState& state) const;
   bool IsValid(InstanceId id) const { return instances_.count(id) != 0; }
-  std::size_t GetInstanceCount() const { return instances_.size(); }
 
   void SetMasterVolume(float volume) { device_.SetMasterGain(volume); }
   /// Stops and destroys every instance

@@ -65,7 +65,8 @@ public:
   /// Resolves the cues waiting for their event, then advances playback (streams, fades, ends)
   void OnUpdate() override;
 
-  /// Mutes while the window has no focus and restores the volume it had when focus was lost
+  /// The window's focus changed (its WM_FOCUS_CHANGED): mutes on loss, and restores on gain the
+  /// volume there was when focus was lost
   void OnFocusChanged(bool focused);
 
   /// False when running silent
