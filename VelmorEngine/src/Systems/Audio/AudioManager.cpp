@@ -50,7 +50,6 @@ AudioManager::AudioManager(const std::string& guidFile, const AudioOutput& outpu
   }
   system_->LoadBankFile(kBankFolder + kStringsBank + ".bank");
   system_->SetMasterVolume(masterVolume_);
-
 }
 
 AudioManager::~AudioManager()
