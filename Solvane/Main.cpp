@@ -1,4 +1,14 @@
-int main()
+#include <App/Solvane.h>
+
+#include <Velmor/Utilities/Assert.h>
+
+int main(int argc, char** argv)
 {
+  // First, so a failure anywhere after it tells the player where the report is
+  Velmor::RegisterCrashNotice();
+  {
+    Solvane game(argc, argv);
+    game.Run();
+  }
   return 0;
 }

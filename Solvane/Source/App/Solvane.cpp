@@ -1,1 +1,92 @@
-// The game's application class arrives with the application shell
+#include "Solvane.h"
+
+#include "UnattendedRun.h"
+
+#include <Velmor/Graphics/Color.h>
+#include <Velmor/Math/Vector2.h>
+#include <Velmor/Systems/Audio/AudioManager.h>
+#include <Velmor/Systems/Input/GamepadManager.h>
+#include <Velmor/Systems/Input/KeyboardManager.h>
+#include <Velmor/Systems/Input/MouseManager.h>
+#include <Velmor/Systems/Utilities/WindowManager.h>
+
+#include <GL/glew.h>
+
+using namespace Velmor;
+
+namespace
+{
+// The whole window shows the square from (−1, −1) to (1, 1); cameras do the rest
+void setProjection(int width, int height)
+{
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glViewport(0, 0, width, height);
+  glOrtho(-1.0, 1.0, -1.0, 1.0, -100.0, 100.0);
+}
+} // namespace
+
+Solvane::Solvane(int argc, char** argv) : Application(argc, argv)
+{
+  SetTargetFPS(144);
+
+  // Core systems in creation order, which is also their update order; each may rely on the ones
+  // before it while it starts, and they are destroyed in reverse:
+  //   1. TimerManager
+  //   2. TweenManager
+  //   3. WindowManager
+  //   4. GamepadManager
+  //   5. KeyboardManager
+  //   6. MouseManager
+  //   7. AudioManager with "GUIDs.txt"
+  //   8. ContentManager
+  //   9. ScreenManager, then its screen factories: "loading" (LoadingScreen), "game-play" (GameModeScreen)
+  //  10. UISystem with "file:///Assets/UI/game.html"
+  // Systems that do not exist yet join at their place in this list.
+  // 1-2: TimerManager, TweenManager
+  WindowManager* window = AddSystem<WindowManager>("Solvane", 1280, 720, SDL_WINDOW_RESIZABLE,
+                                                   static_cast<int>(SDL_WINDOWPOS_CENTERED),
+                                                   static_cast<int>(SDL_WINDOWPOS_CENTERED));
+  AddSystem<GamepadManager>();
+  AddSystem<KeyboardManager>();
+  MouseManager* mouse = AddSystem<MouseManager>();
+  AddSystem<AudioManager>("GUIDs.txt");
+  // 8-9: ContentManager, ScreenManager and its two screen factories
+  // 10: UISystem("file:///Assets/UI/game.html")
+
+  // The game draws its own cursor; aiming reads relative motion
+  mouse->ShowCursor(false);
+  mouse->SetRelativeMode(true);
+  // On the UI's ready event: a zero-length timer in group -4 opens the "splash" overlay
+
+  // Screenshots and timed quits for runs without a player; after every drawing system
+  if (UnattendedRun::IsRequested())
+    AddSystem<UnattendedRun>();
+
+  setProjection(1280, 720);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glEnable(GL_LINE_SMOOTH);
+  glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
+  glHint(GL_POLYGON_SMOOTH_HINT, GL_NICEST);
+
+  window->Connect(WM_RESIZE, this, &Solvane::onWindowResize);
+  window->SetBackgroundColor(Color(0xFF373645u));
+
+  SDL_DisplayMode desktop{};
+  SDL_GetDesktopDisplayMode(window->GetDisplayIndex(), &desktop);
+  window->SetSize(Vector2(static_cast<float>(desktop.w), static_cast<float>(desktop.h)));
+  window->SetFullScreen(true);
+  SDL_RaiseWindow(window->GetHandle());
+}
+
+Solvane::~Solvane()
+{
+  if (WindowManager::Instance)
+    WindowManager::Instance->Disconnect(WM_RESIZE, this, &Solvane::onWindowResize);
+}
+
+void Solvane::onWindowResize(void*, WindowResizeArgs* args)
+{
+  setProjection(args->width, args->height);
+}

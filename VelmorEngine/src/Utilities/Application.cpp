@@ -1,0 +1,133 @@
+#include <Velmor/Systems/Utilities/WindowManager.h>
+#include <Velmor/Utilities/Application.h>
+#include <Velmor/Utilities/Assert.h>
+#include <Velmor/Utilities/Utils.h>
+
+#include <GL/glew.h>
+
+#include <string>
+
+namespace Velmor
+{
+Application* Application::Instance = nullptr;
+
+namespace
+{
+// The folder of the running executable, so assets are found whichever way the program was started
+// (from PATH, a shortcut or another folder); argv[0] only when the system cannot say
+std::string programFolder(const char* argv0)
+{
+  if (char* base = SDL_GetBasePath())
+  {
+    std::string folder = base;
+    SDL_free(base);
+    return folder;
+  }
+  const std::string path = argv0 ? argv0 : "";
+  return path.find_first_of("/\\") == std::string::npos ? std::string() : Utils::GetDirectory(path);
+}
+} // namespace
+
+Application::Application(int argc, char** argv)
+    : argc_(argc), argv_(argv), ticks_([] { return SDL_GetTicks(); }),
+      delay_([](std::uint32_t ms) { SDL_Delay(ms); })
+{
+  Assert(Instance == nullptr, "More than one instance of an Application created.");
+  Instance = this;
+  sdlEvents_.SetSender(this);
+
+  SetTargetFPS(60);
+  SDL_Init(SDL_INIT_TIMER | SDL_INIT_JOYSTICK | SDL_INIT_HAPTIC | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
+
+  // Without a command line (tests, embedding) the caller's working directory stays
+  if (argc > 0)
+  {
+    const std::string folder = programFolder(argv ? argv[0] : nullptr);
+    if (!folder.empty())
+      Utils::SetWorkingDirectory(folder);
+  }
+}
+
+Application::~Application()
+{
+  DestroySystems();
+  SDL_Quit();
+  if (Instance == this)
+    Instance = nullptr;
+}
+
+void Application::Run()
+{
+  while (running_)
+    RunFrame();
+}
+
+void Application::RunFrame()
+{
+  beginFrame();
+  deltaTime_ = frameTimer_.deltaTime;
+
+  SDL_Event event;
+  while (SDL_PollEvent(&event))
+  {
+    // The rest of the batch and this frame still run; the loop ends after it
+    if (event.type == SDL_QUIT)
+      running_ = false;
+    SDLEventArgs args;
+    args.event = &event;
+    sdlEvents_.Dispatch(event.type, &args);
+  }
+
+  // Engine tests run without a window: nothing to clear or show, and always "focused"
+  WindowManager* window = WindowManager::Instance;
+  if (!window || window->IsFocused())
+  {
+    if (window)
+      glClear(GL_COLOR_BUFFER_BIT);
+    for (System* system : GetSystems())
+      system->OnUpdate();
+    if (window)
+      window->SwapBuffers();
+  }
+  else
+  {
+    // Nothing advances while the player is away
+    delay_(120);
+  }
+
+  endFrame();
+}
+
+void Application::Exit()
+{
+  running_ = false;
+}
+
+void Application::SetTargetFPS(unsigned fps)
+{
+  frameTimer_.framePeriod = fps == 0 ? 0 : 1000 / fps;
+}
+
+void Application::SetClock(TickSource ticks, DelayFunction delay)
+{
+  ticks_ = ticks ? std::move(ticks) : TickSource([] { return SDL_GetTicks(); });
+  delay_ = delay ? std::move(delay) : DelayFunction([](std::uint32_t ms) { SDL_Delay(ms); });
+}
+
+void Application::beginFrame()
+{
+  const std::uint32_t now = ticks_();
+  const std::uint32_t elapsed = now - frameTimer_.lastFrameStart;
+  frameTimer_.deltaTime = static_cast<float>(elapsed) / 1000.0f;
+  frameTimer_.frameStart = now;
+}
+
+void Application::endFrame()
+{
+  frameTimer_.lastFrameStart = frameTimer_.frameStart;
+  // A busy wait: sleeping overshoots by whole scheduler ticks at 144 frames per second
+  while (ticks_() - frameTimer_.lastFrameStart < frameTimer_.framePeriod)
+  {
+  }
+}
+} // namespace Velmor
