@@ -54,8 +54,7 @@ int IndexOf(Function function);
 } // namespace Ease
 
 /// An easing function as its table index
-template <>
-struct JsonSerializer<Ease::Function>
+template <> struct JsonSerializer<Ease::Function>
 {
   static Json Serialize(const Ease::Function& value);
   /// An index outside 0 to 30 is an assertion

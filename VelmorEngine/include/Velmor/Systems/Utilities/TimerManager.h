@@ -62,6 +62,7 @@ private:
   Record* find(std::int32_t id);
   void stop(std::int32_t id, bool callRemoved);
   void stop(std::int32_t id, Record& record, bool callRemoved);
+  void flushRemovals();
 
   std::unordered_map<std::int32_t, Record> timers_;
   // Timers created during an update wait here, so the pass never sees its map rehash

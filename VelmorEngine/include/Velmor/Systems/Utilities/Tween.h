@@ -74,7 +74,7 @@ class TweenProperty : public TimedTween
 {
 public:
   TweenProperty(std::function<void(float)> setter, TimeSpan duration)
-    : TimedTween(duration), setter_(std::move(setter))
+      : TimedTween(duration), setter_(std::move(setter))
   {
   }
   bool Update(std::int32_t milliseconds) override;
@@ -96,21 +96,33 @@ private:
 namespace Detail
 {
 template <typename T>
-concept TweenValue = std::same_as<T, float> || std::same_as<T, Vector2> || std::same_as<T, Vector3> ||
-                     std::same_as<T, Color>;
+concept TweenValue =
+    std::same_as<T, float> || std::same_as<T, Vector2> || std::same_as<T, Vector3> || std::same_as<T, Color>;
 
-inline float TweenLerp(float from, float to, float t) { return from + (to - from) * t; }
-inline Vector2 TweenLerp(const Vector2& from, const Vector2& to, float t) { return from + (to - from) * t; }
-inline Vector3 TweenLerp(const Vector3& from, const Vector3& to, float t) { return from + (to - from) * t; }
-inline Color TweenLerp(const Color& from, const Color& to, float t) { return Color::Lerp(from, to, t); }
+inline float TweenLerp(float from, float to, float t)
+{
+  return from + (to - from) * t;
+}
+inline Vector2 TweenLerp(const Vector2& from, const Vector2& to, float t)
+{
+  return from + (to - from) * t;
+}
+inline Vector3 TweenLerp(const Vector3& from, const Vector3& to, float t)
+{
+  return from + (to - from) * t;
+}
+inline Color TweenLerp(const Color& from, const Color& to, float t)
+{
+  return Color::Lerp(from, to, t);
+}
 
 template <TweenValue T>
 std::unique_ptr<TweenItem> MakeProperty(std::function<void(const T&)> setter, const T& from, const T& to,
                                         TimeSpan duration, Ease::Function ease)
 {
-  return std::make_unique<TweenProperty>(
-    [setter = std::move(setter), from, to, ease](float progress) { setter(TweenLerp(from, to, ease(progress))); },
-    duration);
+  return std::make_unique<TweenProperty>([setter = std::move(setter), from, to, ease](float progress)
+                                         { setter(TweenLerp(from, to, ease(progress))); },
+                                         duration);
 }
 } // namespace Detail
 
@@ -123,8 +135,8 @@ public:
 
   /// setter(Lerp(from, to, ease(progress))) for float, Vector2, Vector3 and Color (clamped)
   template <Detail::TweenValue T>
-  TweenGrouped& Property(std::type_identity_t<std::function<void(const T&)>> setter, const T& from, const T& to,
-                         TimeSpan duration, Ease::Function ease = Ease::Linear)
+  TweenGrouped& Property(std::type_identity_t<std::function<void(const T&)>> setter, const T& from,
+                         const T& to, TimeSpan duration, Ease::Function ease = Ease::Linear)
   {
     return Add(Detail::MakeProperty<T>(std::move(setter), from, to, duration, ease));
   }

@@ -61,6 +61,7 @@ private:
   void stop(std::int32_t id, bool callRemoved);
   void stop(std::int32_t id, Record& record, bool callRemoved);
   static void popFront(Record& record);
+  void flushRemovals();
 
   std::unordered_map<std::int32_t, Record> tweens_;
   // Tweens created during an update wait here, so the pass never sees its map rehash

@@ -1,0 +1,35 @@
+#pragma once
+
+// A headless application with the two timing systems, stepped frame by frame on a clock the test owns
+
+#include <Velmor/Systems/Utilities/TimerManager.h>
+#include <Velmor/Systems/Utilities/TweenManager.h>
+#include <Velmor/Utilities/Application.h>
+
+#include <cstdint>
+
+struct FrameDriver
+{
+  Velmor::Application app{0, nullptr};
+  std::uint32_t now = 0;
+  Velmor::TimerManager* timers = app.AddSystem<Velmor::TimerManager>();
+  Velmor::TweenManager* tweens = app.AddSystem<Velmor::TweenManager>();
+
+  FrameDriver()
+  {
+    app.SetTargetFPS(0);
+    app.SetClock([this] { return now; }, [](std::uint32_t) {});
+  }
+
+  /// One frame whose delta time is `milliseconds`
+  void Step(std::uint32_t milliseconds)
+  {
+    now += milliseconds;
+    app.RunFrame();
+  }
+  void Steps(int count, std::uint32_t milliseconds)
+  {
+    for (int i = 0; i < count; ++i)
+      Step(milliseconds);
+  }
+};
