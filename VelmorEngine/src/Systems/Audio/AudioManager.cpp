@@ -2,6 +2,7 @@
 
 #include "EventSystem.h"
 
+#include <Velmor/Systems/Utilities/WindowManager.h>
 #include <Velmor/Utilities/Assert.h>
 
 #include <algorithm>
@@ -50,10 +51,18 @@ AudioManager::AudioManager(const std::string& guidFile, const AudioOutput& outpu
   }
   system_->LoadBankFile(kBankFolder + kStringsBank + ".bank");
   system_->SetMasterVolume(masterVolume_);
+
+  if (WindowManager::Instance)
+  {
+    WindowManager::Instance->Connect(WM_FOCUS_CHANGED, this, &AudioManager::onFocusChanged);
+    focusConnected_ = true;
+  }
 }
 
 AudioManager::~AudioManager()
 {
+  if (focusConnected_ && WindowManager::Instance)
+    WindowManager::Instance->Disconnect(WM_FOCUS_CHANGED, this, &AudioManager::onFocusChanged);
   named_.clear();
   system_->ReleaseAll();
   // Cues outliving the manager go back to detached and silent
@@ -142,6 +151,11 @@ void AudioManager::OnFocusChanged(bool focused)
   {
     SetVolume(savedVolume_);
   }
+}
+
+void AudioManager::onFocusChanged(void*, WindowFocusArgs* args)
+{
+  OnFocusChanged(args->focused);
 }
 
 bool AudioManager::HasDevice() const

@@ -22,6 +22,7 @@ namespace Audio
 {
 class EventSystem;
 }
+struct WindowFocusArgs;
 
 /// Where the mix goes
 struct AudioOutput
@@ -82,6 +83,7 @@ private:
   friend class SoundCue;
 
   Audio::EventSystem& system() { return *system_; }
+  void onFocusChanged(void* sender, WindowFocusArgs* args);
 
   float masterVolume_ = 1.0f;
   float savedVolume_ = 1.0f;
@@ -92,5 +94,6 @@ private:
   std::unordered_map<std::string, std::unique_ptr<SoundCue>> named_;
   // Every registered cue, so none is left pointing into a destroyed manager
   std::unordered_set<SoundCue*> cues_;
+  bool focusConnected_ = false;
 };
 } // namespace Velmor
