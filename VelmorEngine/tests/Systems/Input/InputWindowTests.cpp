@@ -1,0 +1,108 @@
+// Polled key and mouse states come from SDL's own tables, which only real window-system input
+// fills: these tests drive a focused window under X with xdotool
+
+#include "InputTestSupport.h"
+
+#include <Velmor/Systems/Input/KeyboardManager.h>
+#include <Velmor/Systems/Input/MouseManager.h>
+
+#include <SDL_syswm.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+using namespace InputTesting;
+
+namespace
+{
+class WindowInputTest : public AppFixture
+{
+protected:
+  void SetUp() override
+  {
+    if (!std::getenv("DISPLAY") || std::system("command -v xdotool > /dev/null") != 0)
+      GTEST_SKIP() << "needs an X display and xdotool";
+    AppFixture::SetUp();
+    keyboard = app->AddSystem<KeyboardManager>();
+    mouse = app->AddSystem<MouseManager>();
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    window = SDL_CreateWindow("Input", 0, 0, 320, 240, SDL_WINDOW_SHOWN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(window, &info));
+    windowId = std::to_string(info.info.x11.window);
+    Xdotool("windowfocus --sync " + windowId);
+    ASSERT_TRUE(FrameUntil([&] { return SDL_GetKeyboardFocus() == window; }));
+  }
+
+  void TearDown() override
+  {
+    if (window)
+      SDL_DestroyWindow(window);
+    AppFixture::TearDown();
+  }
+
+  static void Xdotool(const std::string& arguments)
+  {
+    ASSERT_EQ(std::system(("xdotool " + arguments).c_str()), 0) << arguments;
+  }
+
+  /// Runs frames until the condition holds, for up to two seconds of real time
+  bool FrameUntil(const std::function<bool()>& condition)
+  {
+    for (int i = 0; i < 200; ++i)
+    {
+      Frame();
+      if (condition())
+        return true;
+      SDL_Delay(10);
+    }
+    return false;
+  }
+
+  KeyboardManager* keyboard = nullptr;
+  MouseManager* mouse = nullptr;
+  SDL_Window* window = nullptr;
+  std::string windowId;
+};
+
+TEST_F(WindowInputTest, HeldKeysAndModifiers)
+{
+  Xdotool("keydown shift+w");
+  EXPECT_TRUE(FrameUntil([&] { return keyboard->IsDown(KeyboardKey::W); }));
+  EXPECT_TRUE(keyboard->IsDown(KeyboardKey::LeftShift));
+  EXPECT_FALSE(keyboard->IsDown(KeyboardKey::S));
+  EXPECT_NE(keyboard->GetModifiers() & KMOD_LSHIFT, 0);
+
+  Xdotool("keyup shift+w");
+  EXPECT_TRUE(FrameUntil([&] { return !keyboard->IsDown(KeyboardKey::W); }));
+  EXPECT_FALSE(keyboard->IsDown(KeyboardKey::LeftShift));
+}
+
+TEST_F(WindowInputTest, HeldButtonsAndPosition)
+{
+  Xdotool("mousemove --window " + windowId + " 100 50");
+  EXPECT_TRUE(FrameUntil([&] { return mouse->GetPosition() == Vector2(100, 50); }));
+  Xdotool("mousedown 3");
+  EXPECT_TRUE(FrameUntil([&] { return mouse->IsButtonDown(MouseButton::Right); }));
+  EXPECT_FALSE(mouse->IsButtonDown(MouseButton::Left));
+  Xdotool("mouseup 3");
+  EXPECT_TRUE(FrameUntil([&] { return !mouse->IsButtonDown(MouseButton::Right); }));
+}
+
+TEST_F(WindowInputTest, RelativeModeAndHiddenCursor)
+{
+  // What the game does at start-up
+  mouse->ShowCursor(false);
+  mouse->SetRelativeMode(true);
+  EXPECT_FALSE(mouse->IsCursorShown());
+  EXPECT_TRUE(mouse->IsRelativeMode());
+
+  mouse->SetRelativeMode(false);
+  mouse->ShowCursor(true);
+  EXPECT_TRUE(mouse->IsCursorShown());
+  EXPECT_FALSE(mouse->IsRelativeMode());
+}
+} // namespace
