@@ -1,0 +1,80 @@
+#pragma once
+
+// The page texture. Screencast frames arrive as PNG on the pipe's reader thread; a decoder thread
+// of its own turns the newest into pixels, and the main thread only uploads the newest decoded
+// frame into one reused texture and draws it over the whole window.
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+
+struct SDL_Surface;
+
+namespace Velmor::UI
+{
+class Renderer
+{
+public:
+  using Clock = std::chrono::steady_clock;
+
+  Renderer();
+  virtual ~Renderer();
+
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  /// Any thread: hands over one base64 PNG frame; replaces a frame that is still waiting
+  void SubmitFrame(std::string base64Png, Clock::time_point received = Clock::now());
+
+  /// Main thread: uploads the newest decoded frame, if any; true when the texture changed.
+  /// Needs a current GL context, otherwise the frame is kept CPU-side only
+  bool Upload();
+
+  /// Main thread: the page over the whole window. Page pixels are premultiplied by alpha, so the
+  /// blend is (one, one minus source alpha); GL state is restored afterwards
+  void Draw();
+
+  /// GL texture name, 0 until a frame was uploaded with a context current
+  unsigned GetTexture() const { return texture_; }
+  int GetWidth() const { return width_; }
+  int GetHeight() const { return height_; }
+
+  /// Frames taken by Upload so far
+  std::uint64_t GetFrameCount() const { return frameCount_; }
+  /// When the newest taken frame came off the pipe
+  Clock::time_point GetFrameReceived() const { return frameReceived_; }
+
+  /// Premultiplied RGBA of the newest taken frame at (x, y) from the top-left, packed as
+  /// 0xAABBGGRR; 0 outside the frame
+  std::uint32_t GetFramePixel(int x, int y) const;
+
+private:
+  struct Decoded
+  {
+    SDL_Surface* surface = nullptr;
+    Clock::time_point received;
+  };
+
+  void decodeLoop();
+  static void release(Decoded& frame);
+
+  unsigned texture_ = 0;
+  int width_ = 0;
+  int height_ = 0;
+  std::uint64_t frameCount_ = 0;
+  Clock::time_point frameReceived_;
+  Decoded current_;
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::string encoded_;
+  Clock::time_point encodedReceived_;
+  bool hasEncoded_ = false;
+  Decoded ready_;
+  bool stop_ = false;
+  std::thread decoder_;
+};
+} // namespace Velmor::UI

@@ -1,0 +1,256 @@
+#include "Pump.h"
+
+#include <Velmor/Systems/UI/Core.h>
+#include <Velmor/Systems/UI/View.h>
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+using namespace Velmor;
+using namespace Velmor::UI;
+using Velmor::Testing::PageURL;
+using Velmor::Testing::PagesFolder;
+using Velmor::Testing::PumpUntil;
+
+namespace
+{
+// Live processes in the browser's process group (the browser, its renderers and helpers)
+std::vector<pid_t> browserProcesses(pid_t browser)
+{
+  std::vector<pid_t> pids;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc"))
+  {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos)
+      continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t close = line.rfind(')');
+    if (close == std::string::npos)
+      continue;
+    std::istringstream rest(line.substr(close + 2));
+    std::string state;
+    pid_t parent = 0;
+    pid_t group = 0;
+    rest >> state >> parent >> group;
+    if (group == browser && state != "Z")
+      pids.push_back(std::stoi(name));
+  }
+  return pids;
+}
+
+std::string commandLine(pid_t pid)
+{
+  std::ifstream file("/proc/" + std::to_string(pid) + "/cmdline");
+  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  return text;
+}
+
+// Socket inodes in LISTEN state, TCP over IPv4 and IPv6
+std::set<std::string> listeningSockets()
+{
+  std::set<std::string> inodes;
+  for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"})
+  {
+    std::ifstream file(table);
+    std::string line;
+    std::getline(file, line);
+    while (std::getline(file, line))
+    {
+      std::istringstream fields(line);
+      std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+      fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
+      if (state == "0A")
+        inodes.insert(inode);
+    }
+  }
+  return inodes;
+}
+
+// The start script of these tests: a stand-in for the game's own bridge
+const char* kProbeScript =
+  "var Game = { send: function (value) { __velmorCall(JSON.stringify(value)); } };";
+
+struct ViewFixture : ::testing::Test
+{
+  Core core;
+  View view;
+  std::vector<Json> calls;
+
+  void SetUp() override
+  {
+    ASSERT_TRUE(core.Start());
+    ViewSettings settings;
+    settings.screencast = false;
+    settings.allowedFolder = PagesFolder();
+    settings.startScript = kProbeScript;
+    view.SetBindingCallback([this](const std::string& payload) {
+      std::string error;
+      calls.push_back(Json::parse(payload, error));
+    });
+    view.Initialize(core, PageURL("view.html"), settings);
+  }
+
+  void pump() { core.Poll(); }
+
+  const Json* find(const std::string& kind)
+  {
+    for (const Json& call : calls)
+      if (call[0].string_value() == kind)
+        return &call;
+    return nullptr;
+  }
+
+  bool waitFor(const std::string& kind)
+  {
+    return PumpUntil([this] { pump(); }, [&] { return find(kind) != nullptr; });
+  }
+};
+} // namespace
+
+TEST(UICore, StartsAnswersAndLeavesNothingBehind)
+{
+  Core core;
+  ASSERT_TRUE(core.Start());
+  const std::string profile = core.GetUserDataDirectory();
+  const pid_t pid = core.GetProcessId();
+  EXPECT_TRUE(std::filesystem::is_directory(profile));
+
+  Json reply;
+  core.Send("Browser.getVersion", Json::object{}, {}, [&](const Json& message) { reply = message; });
+  ASSERT_TRUE(PumpUntil([&] { core.Poll(); }, [&] { return !reply.is_null(); }));
+  EXPECT_NE(reply["result"]["product"].string_value().find("Chrome"), std::string::npos) << reply.dump();
+
+  core.Shutdown();
+  EXPECT_FALSE(core.IsRunning());
+  EXPECT_FALSE(std::filesystem::exists(profile));
+  EXPECT_NE(kill(pid, 0), 0);
+  EXPECT_TRUE(PumpUntil([] {}, [&] { return browserProcesses(pid).empty(); }, 5.0));
+}
+
+TEST(UICore, MissingBrowserDoesNotStart)
+{
+  LaunchSettings settings;
+  settings.executable = "/nonexistent/chromium";
+  Core core(settings);
+  EXPECT_FALSE(core.Start());
+  EXPECT_FALSE(core.IsRunning());
+  EXPECT_EQ(core.Send("Browser.getVersion"), 0);
+}
+
+TEST(UICore, NoticesABrowserThatDies)
+{
+  Core core;
+  ASSERT_TRUE(core.Start());
+  kill(core.GetProcessId(), SIGKILL);
+  EXPECT_TRUE(PumpUntil([&] { core.Poll(); }, [&] { return core.HasExited(); }));
+  EXPECT_FALSE(core.IsRunning());
+}
+
+TEST_F(ViewFixture, StartScriptRunsFirstAndPageEventsArriveExactly)
+{
+  ASSERT_TRUE(waitFor("loaded"));
+  EXPECT_EQ((*find("loaded"))[1].string_value(), "object");
+
+  // Quotes, backslashes, newlines, non-ASCII and an empty text travel unchanged, in order
+  const std::vector<std::string> texts = {
+    R"({"text":"quote \" backslash \\ slash /"})", "line one\nline two\r\n\ttab", "Grüße, 東京, 😀", "", "{}",
+  };
+  for (const std::string& text : texts)
+    view.TriggerPageEvent("s-msg", text);
+  std::vector<Json> events;
+  ASSERT_TRUE(PumpUntil([this] { pump(); }, [&] {
+    events.clear();
+    for (const Json& call : calls)
+      if (call[0].string_value() == "event")
+        events.push_back(call);
+    return events.size() >= texts.size();
+  }));
+  for (std::size_t i = 0; i < texts.size(); ++i)
+  {
+    EXPECT_EQ(events[i][1].string_value(), "s-msg");
+    EXPECT_EQ(events[i][2].string_value(), texts[i]);
+  }
+}
+
+TEST_F(ViewFixture, PagesReachOnlyTheirOwnFolderAndNoNetwork)
+{
+  ASSERT_TRUE(waitFor("http") && waitFor("outside") && waitFor("inside")) << Json(calls).dump();
+  EXPECT_EQ((*find("http"))[1].string_value(), "failed");
+  EXPECT_EQ((*find("outside"))[1].string_value(), "failed");
+  EXPECT_EQ((*find("inside"))[1].string_value(), "ok");
+
+  // Nothing of the browser listens on a TCP port
+  const std::set<std::string> listening = listeningSockets();
+  for (pid_t pid : browserProcesses(core.GetProcessId()))
+  {
+    std::error_code error;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error))
+    {
+      const std::string target = std::filesystem::read_symlink(fd.path(), error).string();
+      if (target.rfind("socket:[", 0) == 0)
+      {
+        EXPECT_EQ(listening.count(target.substr(8, target.size() - 9)), 0u) << commandLine(pid);
+      }
+    }
+  }
+}
+
+TEST_F(ViewFixture, CrashedRendererIsNoticedAndTheViewLoadsAgain)
+{
+  ASSERT_TRUE(waitFor("loaded"));
+  bool crashed = false;
+  view.SetCrashCallback([&] { crashed = true; });
+
+  int killed = 0;
+  for (pid_t pid : browserProcesses(core.GetProcessId()))
+    if (commandLine(pid).find("--type=renderer") != std::string::npos && kill(pid, SIGKILL) == 0)
+      ++killed;
+  ASSERT_GT(killed, 0);
+  ASSERT_TRUE(PumpUntil([this] { pump(); }, [&] { return crashed; }));
+  EXPECT_TRUE(view.HasCrashed());
+  EXPECT_FALSE(view.HasContext());
+
+  calls.clear();
+  view.Navigate(view.GetURL());
+  EXPECT_FALSE(view.HasCrashed());
+  EXPECT_TRUE(waitFor("loaded"));
+}
+
+TEST(UIView, AllowsOnlyFilesInsideThePagesFolder)
+{
+  const std::string folder = "/game/Assets/UI";
+  const std::vector<std::pair<std::string, bool>> cases = {
+    {"file:///game/Assets/UI/game.html", true},
+    {"file:///game/Assets/UI/img/logo.png?v=2#top", true},
+    {"file:///game/Assets/UI/sub/../game.html", true},
+    {"data:image/png;base64,AAAA", true},
+    {"about:blank", true},
+    {"file:///game/Assets/UI", false},
+    {"file:///game/Assets/UI/../secret.txt", false},
+    {"file:///game/Assets/UI/%2e%2e/secret.txt", false},
+    {"file:///game/Assets/UIX/page.html", false},
+    {"file:///etc/passwd", false},
+    {"file://host/game/Assets/UI/game.html", false},
+    {"http://127.0.0.1/", false},
+    {"https://example.com/game/Assets/UI/game.html", false},
+    {"chrome://version", false},
+  };
+  for (const auto& [url, allowed] : cases)
+    EXPECT_EQ(View::IsAllowedURL(url, folder), allowed) << url;
+}
+
+TEST(UIView, ConsoleMessageLayout)
+{
+  EXPECT_EQ(View::FormatConsoleMessage("file:///game/Assets/UI/game.html", 12, "hello", false),
+            "javascript [game.html 12]\n> hello\n\n");
+  EXPECT_EQ(View::FormatConsoleMessage("", 0, "no source", false), "javascript \n> no source\n\n");
+  EXPECT_EQ(View::FormatConsoleMessage("a\\b.js", 3, "x", true),
+            "\x1b[1;32mjavascript \x1b[1;33m[\x1b[0;33mb.js\x1b[0;37m 3\x1b[1;33m]\x1b[0;37m\n> \x1b[1;37mx\n\n\x1b[0;37m");
+}
