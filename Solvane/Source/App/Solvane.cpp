@@ -8,6 +8,8 @@
 #include <Velmor/Systems/Input/GamepadManager.h>
 #include <Velmor/Systems/Input/KeyboardManager.h>
 #include <Velmor/Systems/Input/MouseManager.h>
+#include <Velmor/Systems/Utilities/TimerManager.h>
+#include <Velmor/Systems/Utilities/TweenManager.h>
 #include <Velmor/Systems/Utilities/WindowManager.h>
 
 #include <GL/glew.h>
@@ -43,7 +45,8 @@ Solvane::Solvane(int argc, char** argv) : Application(argc, argv)
   //   9. ScreenManager, then its screen factories: "loading" (LoadingScreen), "game-play" (GameModeScreen)
   //  10. UISystem with "file:///Assets/UI/game.html"
   // Systems that do not exist yet join at their place in this list.
-  // 1-2: TimerManager, TweenManager
+  AddSystem<TimerManager>();
+  AddSystem<TweenManager>();
   WindowManager* window = AddSystem<WindowManager>("Solvane", 1280, 720, SDL_WINDOW_RESIZABLE,
                                                    static_cast<int>(SDL_WINDOWPOS_CENTERED),
                                                    static_cast<int>(SDL_WINDOWPOS_CENTERED));
