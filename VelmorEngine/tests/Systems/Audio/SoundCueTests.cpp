@@ -1,5 +1,7 @@
 #include "AudioTestSupport.h"
 
+#include <Velmor/Systems/Audio/AudioEmitters.h>
+
 #include <memory>
 
 using namespace Velmor;
@@ -237,4 +239,26 @@ TEST_F(SoundCueTest, ALoopingCueFadesOutWhenDestroyed)
   Render(*audio_, 0.1);
   cue.reset();
   EXPECT_LT(Render(*audio_, 0.7).From(0.6).Rms(), 1e-6);
+}
+
+TEST_F(SoundCueTest, EmittersCarryCuesAndCopiesPlayOnTheirOwn)
+{
+  ECS::AudioEmitters emitters;
+  SoundCue& shot = emitters.Add("event:/loop");
+  EXPECT_EQ(&emitters.Add("event:/loop"), &shot);
+  EXPECT_EQ(emitters.Get("event:/loop"), &shot);
+  EXPECT_EQ(emitters.Get("event:/tone"), nullptr);
+  EXPECT_FALSE(shot.IsAutoPlay());
+  EXPECT_EQ(shot.GetDefaultMode(), 2);
+  audio_->OnUpdate();
+
+  std::unique_ptr<ECS::Component> copy(ECS::ComponentRegistrar::Copy(emitters));
+  SoundCue* copied = static_cast<ECS::AudioEmitters&>(*copy).Get("event:/loop");
+  ASSERT_NE(copied, nullptr);
+  EXPECT_TRUE(copied->IsAttached());
+  shot.Play(2);
+  copied->Play(2);
+  shot.Stop(false);
+  EXPECT_TRUE(copied->IsPlaying());
+  EXPECT_GT(Render(*audio_, 0.1).Rms(), 0.05);
 }
