@@ -1,0 +1,16 @@
+#pragma once
+
+#include <Velmor/Entity/Systems/FilterSystem.h>
+
+namespace Velmor
+{
+/// Advances the animation of every entity with a Renderable and an AnimationComponent, and shows
+/// the new frame when it changes
+class AnimationSystem : public ECS::FilterSystem
+{
+public:
+  explicit AnimationSystem(ECS::World* world);
+
+  void Process(ECS::Entity* entity) override;
+};
+} // namespace Velmor
