@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <limits>
 #include <variant>
 
 namespace Velmor
@@ -170,7 +171,15 @@ double Json::number_value() const
 
 int Json::int_value() const
 {
-  return static_cast<int>(number_value());
+  // Numbers come from files: beyond int's range they saturate instead of being undefined
+  const double number = number_value();
+  if (std::isnan(number))
+    return 0;
+  if (number >= static_cast<double>(std::numeric_limits<int>::max()))
+    return std::numeric_limits<int>::max();
+  if (number <= static_cast<double>(std::numeric_limits<int>::min()))
+    return std::numeric_limits<int>::min();
+  return static_cast<int>(number);
 }
 
 bool Json::bool_value() const

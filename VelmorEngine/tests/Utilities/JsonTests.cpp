@@ -24,6 +24,19 @@ TEST(Json, WrongKindReadsDefaultAndMissingKeyReadsNull)
   EXPECT_EQ(value["a"].type(), Json::ARRAY);
 }
 
+// A file may hold any number where a member wants an int
+TEST(Json, IntValuesSaturateOutsideTheRangeOfInt)
+{
+  std::string err;
+  Json value = Json::parse(R"([1e300, -1e300, 2147483648, -2147483649, -7.9])", err);
+  ASSERT_TRUE(err.empty()) << err;
+  EXPECT_EQ(value[0].int_value(), 2147483647);
+  EXPECT_EQ(value[1].int_value(), -2147483647 - 1);
+  EXPECT_EQ(value[2].int_value(), 2147483647);
+  EXPECT_EQ(value[3].int_value(), -2147483647 - 1);
+  EXPECT_EQ(value[4].int_value(), -7);
+}
+
 TEST(Json, ObjectsIterateInSortedKeyOrderAndDumpRoundTrips)
 {
   std::string err;
