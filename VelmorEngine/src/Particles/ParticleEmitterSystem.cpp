@@ -1,0 +1,70 @@
+#include <Velmor/Entity/Entity.h>
+#include <Velmor/Entity/World.h>
+#include <Velmor/Graphics/Renderable.h>
+#include <Velmor/Particles/ParticleEmitter.h>
+#include <Velmor/Particles/ParticleEmitterSystem.h>
+#include <Velmor/Utilities/Application.h>
+
+namespace Velmor
+{
+ParticleEmitterSystem::ParticleEmitterSystem(ECS::World* world) : FilterSystem(world, 0)
+{
+  filter_.All<ParticleEmitter>();
+}
+
+void ParticleEmitterSystem::Begin()
+{
+  deltaTime_ =
+      Application::Instance ? TimeSpan::FromSeconds(Application::Instance->GetDeltaTime()) : TimeSpan::Zero;
+}
+
+void ParticleEmitterSystem::Process(ECS::Entity* entity)
+{
+  ParticleEmitter& emitter = *entity->GetComponent<ParticleEmitter>();
+  if (!emitter.emit)
+    return;
+
+  if (emitter.intervalType == Burst)
+  {
+    emitter.timer -= deltaTime_;
+    if (emitter.timer <= TimeSpan::Zero)
+    {
+      emitter.timer = emitter.interval;
+      Emit(emitter, emitter.rate);
+    }
+    return;
+  }
+
+  // Checked again here because game code may change the rate or interval after initialisation
+  const std::int32_t intervalMs = emitter.interval.GetMilliseconds();
+  Assert(emitter.rate > 0 && intervalMs >= emitter.rate,
+         "Particle emitter of '%s': a Spread emitter needs a rate of at least 1 and an interval of at least "
+         "rate milliseconds (rate %d, interval %d ms).",
+         emitter.entityName, emitter.rate, intervalMs);
+  const std::int32_t step = intervalMs / emitter.rate;
+  emitter.timer -= deltaTime_;
+  const std::int32_t elapsed = (emitter.lastTimer - emitter.timer).GetMilliseconds();
+  if (elapsed < step)
+    return;
+  // Whole steps only: the rest of the elapsed time is dropped
+  if (emitter.timer <= TimeSpan::Zero)
+    emitter.timer = emitter.interval;
+  emitter.lastTimer = emitter.timer;
+  Emit(emitter, elapsed / step);
+}
+
+void ParticleEmitterSystem::Emit(ParticleEmitter& emitter, int count)
+{
+  ECS::Entity* owner = emitter.GetEntity();
+  if (!owner || !owner->IsActive() || owner->IsDeleting())
+    return;
+  for (int i = 0; i < count; ++i)
+  {
+    ECS::Entity* particle = world_->CreateEntity(emitter.entityName);
+    if (auto* renderable = particle->GetComponent<Renderable>())
+      renderable->SetTint(emitter.color);
+    for (const auto& effect : emitter.effects)
+      effect->Apply(particle);
+  }
+}
+} // namespace Velmor
