@@ -1,0 +1,43 @@
+#include <Velmor/Physics/Dynamics/KinematicChild.h>
+
+#include <Velmor/Entity/Components/Transform.h>
+#include <Velmor/Entity/Entity.h>
+#include <Velmor/Physics/Dynamics/RigidBody2D.h>
+#include <Velmor/Utilities/Application.h>
+
+namespace Velmor::ECS
+{
+VELMOR_REGISTER_COMPONENT(KinematicChild);
+VELMOR_REGISTER_SYSTEM(KinematicChildSystem, true);
+
+KinematicChild::KinematicChild() : Component(ComponentRegistrar::ID<KinematicChild>()) {}
+
+void KinematicChild::OnInitialize()
+{
+  if (Transform* transform = GetEntity()->GetTransform())
+    lastPosition = transform->GetWorldPosition();
+}
+
+KinematicChildSystem::KinematicChildSystem(World* world) : FilterSystem(world, -60)
+{
+  filter_.All<KinematicChild, RigidBody2D>();
+}
+
+void KinematicChildSystem::Begin()
+{
+  deltaTime_ = Application::Instance != nullptr ? Application::Instance->GetDeltaTime() : 0.0f;
+}
+
+void KinematicChildSystem::Process(Entity* entity)
+{
+  KinematicChild* child = entity->GetComponent<KinematicChild>();
+  Transform* transform = entity->GetTransform();
+  if (transform == nullptr)
+    return;
+  const Vector3 position = transform->GetWorldPosition();
+  // Dividing by a zero frame would give an endless velocity (or 0 / 0)
+  if (deltaTime_ > 0.0f)
+    entity->GetComponent<RigidBody2D>()->SetVelocity((position.XY() - child->lastPosition.XY()) / deltaTime_);
+  child->lastPosition = position;
+}
+} // namespace Velmor::ECS
