@@ -5,6 +5,7 @@
 #include <Velmor/Graphics/Color.h>
 #include <Velmor/Math/Vector2.h>
 #include <Velmor/Systems/Audio/AudioManager.h>
+#include <Velmor/Systems/Content/ContentManager.h>
 #include <Velmor/Systems/Input/GamepadManager.h>
 #include <Velmor/Systems/Input/KeyboardManager.h>
 #include <Velmor/Systems/Input/MouseManager.h>
@@ -54,7 +55,8 @@ Solvane::Solvane(int argc, char** argv) : Application(argc, argv)
   AddSystem<KeyboardManager>();
   MouseManager* mouse = AddSystem<MouseManager>();
   AddSystem<AudioManager>("GUIDs.txt");
-  // 8-9: ContentManager, ScreenManager and its two screen factories
+  AddSystem<ContentManager>();
+  // 9: ScreenManager and its two screen factories
   // 10: UISystem("file:///Assets/UI/game.html")
 
   // The game draws its own cursor; aiming reads relative motion
