@@ -1,6 +1,11 @@
 #include <Velmor/Systems/UI/View.h>
 
+#include <Velmor/Systems/Input/KeyboardManager.h>
+#include <Velmor/Systems/Input/MouseManager.h>
 #include <Velmor/Systems/UI/Core.h>
+#include <Velmor/Systems/Utilities/WindowManager.h>
+
+#include "Input.h"
 
 #include <unistd.h>
 
@@ -57,6 +62,7 @@ View::View() = default;
 
 View::~View()
 {
+  disconnectInput();
   if (core_)
   {
     core_->SetMessageFilter({});
@@ -72,16 +78,29 @@ void View::Initialize(Core& core, const std::string& url, const ViewSettings& se
   url_ = url;
   settings_ = settings;
   core_ = &core;
+  connectInput();
   connect();
 }
 
-void View::Reconnect(Core& core)
+void View::Detach()
 {
-  if (core_ && core_ != &core)
+  if (core_)
   {
     core_->SetMessageFilter({});
     core_->SetEventCallback({});
   }
+  core_ = nullptr;
+  attached_ = false;
+  contextId_ = 0;
+  {
+    std::lock_guard lock(filterMutex_);
+    filterSession_.clear();
+  }
+}
+
+void View::Reconnect(Core& core)
+{
+  Detach();
   core_ = &core;
   attached_ = false;
   failed_ = false;
@@ -239,6 +258,24 @@ void View::CallFunction(const std::string& declaration, const Json::array& argum
                                               {"silent", true}});
 }
 
+void View::Evaluate(const std::string& expression, std::function<void(const Json& value)> done)
+{
+  if (contextId_ == 0 || !core_ || sessionId_.empty())
+  {
+    done(Json());
+    return;
+  }
+  core_->Send("Runtime.evaluate",
+              Json::object{{"expression", expression},
+                           {"contextId", contextId_},
+                           {"returnByValue", true},
+                           {"awaitPromise", true}},
+              sessionId_, [done = std::move(done)](const Json& reply) {
+                const Json& result = reply["result"];
+                done(result["exceptionDetails"].is_null() ? result["result"]["value"] : Json());
+              });
+}
+
 void View::TriggerPageEvent(const std::string& name, const std::string& jsonText)
 {
   CallFunction(kTriggerFunction, Json::array{name, jsonText});
@@ -256,6 +293,9 @@ void View::Resize(int width, int height)
   settings_.height = height;
   send("Emulation.setDeviceMetricsOverride",
        Json::object{{"width", width}, {"height", height}, {"deviceScaleFactor", 1}, {"mobile", false}});
+  // A running screencast keeps its first size limit
+  if (settings_.screencast)
+    send("Page.stopScreencast");
   startScreencast();
 }
 
@@ -371,6 +411,100 @@ void View::onEvent(const std::string& method, const Json& params, const std::str
       onCrash_();
   }
 }
+
+void View::connectInput()
+{
+  if (KeyboardManager* keyboard = KeyboardManager::Instance)
+  {
+    keyboard->Connect(KM_KEY_DOWN, this, &View::onKey);
+    keyboard->Connect(KM_KEY_UP, this, &View::onKey);
+    keyboard->Connect(KM_TEXT_INPUT, this, &View::onText);
+    keyboardConnected_ = true;
+  }
+  if (MouseManager* mouse = MouseManager::Instance)
+  {
+    mouse->Connect(MM_BUTTON_DOWN, this, &View::onMouseButton);
+    mouse->Connect(MM_BUTTON_UP, this, &View::onMouseButton);
+    mouse->Connect(MM_MOVE, this, &View::onMouseMove);
+    mouse->Connect(MM_SCROLL, this, &View::onMouseScroll);
+    mouseConnected_ = true;
+  }
+  if (WindowManager* window = WindowManager::Instance)
+  {
+    window->Connect(WM_FOCUS_CHANGED, this, &View::onWindowFocus);
+    window->Connect(WM_RESIZE, this, &View::onWindowResize);
+    windowConnected_ = true;
+  }
+}
+
+void View::disconnectInput()
+{
+  if (keyboardConnected_ && KeyboardManager::Instance)
+  {
+    KeyboardManager::Instance->Disconnect(KM_KEY_DOWN, this, &View::onKey);
+    KeyboardManager::Instance->Disconnect(KM_KEY_UP, this, &View::onKey);
+    KeyboardManager::Instance->Disconnect(KM_TEXT_INPUT, this, &View::onText);
+  }
+  if (mouseConnected_ && MouseManager::Instance)
+  {
+    MouseManager::Instance->Disconnect(MM_BUTTON_DOWN, this, &View::onMouseButton);
+    MouseManager::Instance->Disconnect(MM_BUTTON_UP, this, &View::onMouseButton);
+    MouseManager::Instance->Disconnect(MM_MOVE, this, &View::onMouseMove);
+    MouseManager::Instance->Disconnect(MM_SCROLL, this, &View::onMouseScroll);
+  }
+  if (windowConnected_ && WindowManager::Instance)
+  {
+    WindowManager::Instance->Disconnect(WM_FOCUS_CHANGED, this, &View::onWindowFocus);
+    WindowManager::Instance->Disconnect(WM_RESIZE, this, &View::onWindowResize);
+  }
+  keyboardConnected_ = mouseConnected_ = windowConnected_ = false;
+}
+
+int View::keyFlags() const
+{
+  return KeyboardManager::Instance ? Input::ModifierFlags(KeyboardManager::Instance->GetModifiers()) : 0;
+}
+
+int View::mouseFlags() const
+{
+  int flags = keyFlags();
+  if (MouseManager* mouse = MouseManager::Instance)
+    flags |= Input::MouseFlags(mouse->IsButtonDown(MouseButton::Left), mouse->IsButtonDown(MouseButton::Middle),
+                               mouse->IsButtonDown(MouseButton::Right));
+  return flags;
+}
+
+void View::onKey(void*, KeyboardKeyArgs* args)
+{
+  const int key = static_cast<int>(args->key);
+  for (const Json& event :
+       Input::KeyEvents(key, args->pressed, args->repeat, KeyboardManager::KeyToScancode(args->key), keyFlags()))
+    DispatchKeyEvent(event);
+}
+
+void View::onText(void*, KeyboardTextArgs* args)
+{
+  for (const Json& event : Input::TextEvents(args->text, keyFlags()))
+    DispatchKeyEvent(event);
+}
+
+void View::onMouseButton(void*, MouseButtonArgs* args)
+{
+  DispatchMouseEvent(Input::MouseButtonEvent(static_cast<int>(args->button), args->pressed, args->position,
+                                             args->clicks, mouseFlags()));
+}
+
+void View::onMouseMove(void*, MouseMoveArgs* args) { DispatchMouseEvent(Input::MouseMoveEvent(args->position, mouseFlags())); }
+
+void View::onMouseScroll(void*, MouseScrollArgs* args)
+{
+  const Vector2 position = MouseManager::Instance ? MouseManager::Instance->GetPosition() : Vector2();
+  DispatchMouseEvent(Input::MouseWheelEvent(position, args->delta, mouseFlags()));
+}
+
+void View::onWindowFocus(void*, WindowFocusArgs* args) { SetFocus(args->focused); }
+
+void View::onWindowResize(void*, WindowResizeArgs* args) { Resize(args->width, args->height); }
 
 void View::printConsole(const std::string& sourceUrl, int line, const std::string& message)
 {

@@ -1,7 +1,13 @@
 #include "Pump.h"
 
+#include <Velmor/Systems/Input/MouseManager.h>
 #include <Velmor/Systems/UI/Core.h>
+#include <Velmor/Systems/UI/UISystem.h>
 #include <Velmor/Systems/UI/View.h>
+#include <Velmor/Systems/Utilities/TimerManager.h>
+#include <Velmor/Systems/Utilities/WindowManager.h>
+#include <Velmor/Utilities/Application.h>
+#include <Velmor/Utilities/JsonSerializer.h>
 
 #include <GL/glew.h>
 #include <SDL.h>
@@ -101,4 +107,58 @@ TEST(UIFrame, PageBlendsOverTheGame)
   SDL_GL_DeleteContext(context);
   SDL_DestroyWindow(window);
   SDL_Quit();
+}
+
+// The natives that reach the window and the mouse, with a real window
+TEST(UIFrame, WindowAndCursorNatives)
+{
+  Application app(0, nullptr);
+  app.SetTargetFPS(0);
+  app.AddSystem<TimerManager>();
+  WindowManager* window = app.AddSystem<WindowManager>("natives", kWidth, kHeight, 0, 0, 0);
+  MouseManager* mouse = app.AddSystem<MouseManager>();
+  UI::UISystem* ui = app.AddSystem<UI::UISystem>("file:///Assets/UI/bridge.html");
+  auto frame = [&] { app.RunFrame(); };
+  auto eval = [&](const std::string& script) {
+    Json value;
+    bool done = false;
+    ui->GetView().Evaluate(script, [&](const Json& result) {
+      value = result;
+      done = true;
+    });
+    EXPECT_TRUE(PumpUntil(frame, [&] { return done; })) << script;
+    return value;
+  };
+  ASSERT_TRUE(PumpUntil(frame, [&] { return ui->GetView().HasContext() && eval("typeof Game") == Json("object"); }));
+
+  Json::array modes;
+  for (const SDL_DisplayMode& mode : window->GetDisplayModes())
+    modes.push_back(Json::object{{"width", mode.w}, {"height", mode.h}, {"refreshRate", mode.refresh_rate}});
+  EXPECT_EQ(eval("Game.getAvailableDisplayModes()"), Json(modes));
+  EXPECT_EQ(eval("Game.getDisplayMode().width"), Json(window->GetDisplayMode().w));
+  EXPECT_EQ(eval("Game.isFullScreen()"), Json(false));
+
+  // Frames come at the window's size
+  ASSERT_TRUE(PumpUntil(frame, [&] { return ui->GetView().GetWidth() == kWidth; }));
+
+  eval("Game.showCursor(false); Game.setCursorWarped(true)");
+  ASSERT_TRUE(PumpUntil(frame, [&] { return mouse->IsRelativeMode(); }));
+  EXPECT_FALSE(mouse->IsCursorShown());
+  eval("Game.showCursor(true); Game.setCursorWarped(false)");
+  ASSERT_TRUE(PumpUntil(frame, [&] { return !mouse->IsRelativeMode(); }));
+  EXPECT_TRUE(mouse->IsCursorShown());
+
+  // Deferred: nothing changes before the next timer update
+  EXPECT_EQ(eval("Game.setFullScreen(true); Game.isFullScreen()"), Json(false));
+  ASSERT_TRUE(PumpUntil(frame, [&] { return window->IsFullScreen(); }));
+  EXPECT_TRUE(PumpUntil(frame, [&] { return eval("Game.isFullScreen()") == Json(true); }));
+  eval("Game.setFullScreen(false)");
+  ASSERT_TRUE(PumpUntil(frame, [&] { return !window->IsFullScreen(); }));
+
+  // A new display mode resizes the window; the page follows and its texture is made anew
+  eval("Game.setDisplayMode({width: 400, height: 300, refreshRate: 0})");
+  ASSERT_TRUE(PumpUntil(frame, [&] { return window->GetSize().x == 400.0f; }));
+  EXPECT_TRUE(PumpUntil(frame, [&] { return ui->GetView().GetWidth() == 400 && ui->GetView().GetHeight() == 300; }))
+    << ui->GetView().GetWidth() << "x" << ui->GetView().GetHeight();
+  EXPECT_EQ(eval("innerWidth + 'x' + innerHeight"), Json("400x300"));
 }

@@ -12,6 +12,17 @@
 #include <string>
 #include <vector>
 
+namespace Velmor
+{
+struct KeyboardKeyArgs;
+struct KeyboardTextArgs;
+struct MouseButtonArgs;
+struct MouseMoveArgs;
+struct MouseScrollArgs;
+struct WindowFocusArgs;
+struct WindowResizeArgs;
+} // namespace Velmor
+
 namespace Velmor::UI
 {
 class Core;
@@ -40,10 +51,13 @@ public:
   View();
   ~View() override;
 
-  /// Attaches to the browser of `core` and loads `url`; only the first call has an effect
+  /// Attaches to the browser of `core` and loads `url`, and forwards the keyboard, mouse and window
+  /// input of the managers that exist; only the first call has an effect
   void Initialize(Core& core, const std::string& url, const ViewSettings& settings);
   bool IsInitialized() const { return initialized_; }
 
+  /// Lets go of the browser (before it is shut down); the page texture stays
+  void Detach();
   /// Attaches again to a freshly started browser (the previous one died) and reloads the page
   void Reconnect(Core& core);
 
@@ -66,6 +80,11 @@ public:
   /// Calls a function, given as script text, in the page's current context with JSON values as
   /// arguments (strings travel exactly). Dropped when the page has no context
   void CallFunction(const std::string& declaration, const Json::array& arguments);
+
+  /// Evaluates script text in the page's current context (as the page's own scripts would run it)
+  /// and hands its JSON-able value to `done` on the main thread; null on an error or without a
+  /// context. For tools and tests
+  void Evaluate(const std::string& expression, std::function<void(const Json& value)> done);
 
   /// Page event: Game.triggerJSON(name, jsonText) when the page defines it, dropped otherwise
   void TriggerPageEvent(const std::string& name, const std::string& jsonText);
@@ -94,6 +113,18 @@ public:
   static bool IsAllowedURL(const std::string& url, const std::string& folder);
 
 private:
+  void connectInput();
+  void disconnectInput();
+  void onKey(void* sender, KeyboardKeyArgs* args);
+  void onText(void* sender, KeyboardTextArgs* args);
+  void onMouseButton(void* sender, MouseButtonArgs* args);
+  void onMouseMove(void* sender, MouseMoveArgs* args);
+  void onMouseScroll(void* sender, MouseScrollArgs* args);
+  void onWindowFocus(void* sender, WindowFocusArgs* args);
+  void onWindowResize(void* sender, WindowResizeArgs* args);
+  int keyFlags() const;
+  int mouseFlags() const;
+
   void connect();
   void attach(const std::string& targetId);
   void setUpSession();
@@ -105,6 +136,9 @@ private:
 
   Core* core_ = nullptr;
   bool initialized_ = false;
+  bool keyboardConnected_ = false;
+  bool mouseConnected_ = false;
+  bool windowConnected_ = false;
   bool attached_ = false;
   bool failed_ = false;
   bool crashed_ = false;
