@@ -272,15 +272,27 @@ const char* GameExtension::PublishFunction() { return kPublish; }
 
 Json GameExtension::BuildState()
 {
-  Json::array modes;
-  Json mode = Json::object{{"width", 0}, {"height", 0}, {"refreshRate", 0}};
   bool fullScreen = false;
-  if (WindowManager* window = WindowManager::Instance)
-  {
-    for (const SDL_DisplayMode& each : window->GetDisplayModes())
-      modes.push_back(displayModeJson(each));
-    mode = displayModeJson(window->GetDisplayMode());
+  WindowManager* window = WindowManager::Instance;
+  if (window)
     fullScreen = window->IsFullScreen();
+  // The display's modes change only with the hardware: asked for once a second, not every frame
+  const auto now = std::chrono::steady_clock::now();
+  if (window != modesWindow_ || now - modesRead_ > std::chrono::seconds(1) || fullScreen != modesFullScreen_)
+  {
+    Json::array modes;
+    Json mode = Json::object{{"width", 0}, {"height", 0}, {"refreshRate", 0}};
+    if (window)
+    {
+      for (const SDL_DisplayMode& each : window->GetDisplayModes())
+        modes.push_back(displayModeJson(each));
+      mode = displayModeJson(window->GetDisplayMode());
+    }
+    displayModes_ = std::move(modes);
+    displayMode_ = std::move(mode);
+    modesWindow_ = window;
+    modesRead_ = now;
+    modesFullScreen_ = fullScreen;
   }
 
   Json::array playing;
@@ -305,8 +317,8 @@ Json GameExtension::BuildState()
 
   return Json::object{
     {"focused", ScreenManager::Instance ? Json(ScreenManager::Instance->GetFocused()) : Json()},
-    {"displayModes", std::move(modes)},
-    {"displayMode", std::move(mode)},
+    {"displayModes", displayModes_},
+    {"displayMode", displayMode_},
     {"fullScreen", fullScreen},
     {"volume", volume},
     {"playing", std::move(playing)},

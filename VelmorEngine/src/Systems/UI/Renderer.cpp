@@ -27,8 +27,12 @@ Renderer::~Renderer()
   decoder_.join();
   release(ready_);
   release(current_);
-  if (texture_ != 0 && SDL_GL_GetCurrentContext())
-    glDeleteTextures(1, &texture_);
+  for (SDL_Surface* surface : retired_)
+    SDL_FreeSurface(surface);
+  if (SDL_GL_GetCurrentContext())
+    for (unsigned& texture : textures_)
+      if (texture != 0)
+        glDeleteTextures(1, &texture);
 }
 
 void Renderer::release(Decoded& frame)
@@ -53,18 +57,24 @@ void Renderer::decodeLoop()
 {
   std::string encoded;
   std::vector<std::uint8_t> bytes;
+  std::vector<SDL_Surface*> retired;
   for (;;)
   {
     Clock::time_point received;
     {
       std::unique_lock lock(mutex_);
+      // Retired frames are freed when the next frame comes
       wake_.wait(lock, [this] { return stop_ || hasEncoded_; });
       if (stop_)
         return;
       encoded.swap(encoded_);
       received = encodedReceived_;
       hasEncoded_ = false;
+      retired.swap(retired_);
     }
+    for (SDL_Surface* surface : retired)
+      SDL_FreeSurface(surface);
+    retired.clear();
     if (!DecodeBase64(encoded, bytes))
       continue;
     SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
@@ -98,8 +108,10 @@ bool Renderer::Upload()
       return false;
     next = ready_;
     ready_ = {};
+    // Freed by the decoder: giving back a frame's memory takes the main thread too long
+    if (current_.surface)
+      retired_.push_back(current_.surface);
   }
-  release(current_);
   current_ = next;
   ++frameCount_;
   frameReceived_ = next.received;
@@ -108,18 +120,22 @@ bool Renderer::Upload()
     return false;
 
   SDL_Surface* surface = current_.surface;
-  const bool resized = texture_ == 0 || surface->w != width_ || surface->h != height_;
-  if (texture_ == 0)
+  // Two textures taken in turn: the upload never waits for the drawing of the previous frame,
+  // which may still read the other one
+  const int slot = textures_[active_] == 0 ? active_ : 1 - active_;
+  Slot& target = slots_[slot];
+  const bool resized = textures_[slot] == 0 || surface->w != target.width || surface->h != target.height;
+  if (textures_[slot] == 0)
   {
-    glGenTextures(1, &texture_);
-    glBindTexture(GL_TEXTURE_2D, texture_);
+    glGenTextures(1, &textures_[slot]);
+    glBindTexture(GL_TEXTURE_2D, textures_[slot]);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   }
   else
-    glBindTexture(GL_TEXTURE_2D, texture_);
+    glBindTexture(GL_TEXTURE_2D, textures_[slot]);
 
   GLint alignment = 4;
   GLint rowLength = 0;
@@ -129,12 +145,16 @@ bool Renderer::Upload()
   glPixelStorei(GL_UNPACK_ROW_LENGTH, surface->pitch / 4);
   if (resized)
   {
-    width_ = surface->w;
-    height_ = surface->h;
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, surface->pixels);
+    target.width = surface->w;
+    target.height = surface->h;
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, surface->w, surface->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, surface->pixels);
   }
   else
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, surface->pixels);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, surface->w, surface->h, GL_RGBA, GL_UNSIGNED_BYTE, surface->pixels);
+  active_ = slot;
+  texture_ = textures_[slot];
+  width_ = surface->w;
+  height_ = surface->h;
   glPixelStorei(GL_UNPACK_ROW_LENGTH, rowLength);
   glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
   glBindTexture(GL_TEXTURE_2D, 0);

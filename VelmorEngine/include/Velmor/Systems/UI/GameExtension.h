@@ -8,6 +8,7 @@
 
 #include <Velmor/Utilities/Json.h>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <set>
@@ -59,6 +60,11 @@ public:
 private:
   UISystem& system_;
   double epoch_ = 0.0;
+  Json displayModes_;
+  Json displayMode_;
+  const void* modesWindow_ = nullptr;
+  bool modesFullScreen_ = false;
+  std::chrono::steady_clock::time_point modesRead_;
   /// Paths the page played, stopped or asked about: their playing state is published
   std::set<std::string> audioPaths_;
 };

@@ -2,7 +2,7 @@
 
 // The page texture. Screencast frames arrive as PNG on the pipe's reader thread; a decoder thread
 // of its own turns the newest into pixels, and the main thread only uploads the newest decoded
-// frame into one reused texture and draws it over the whole window.
+// frame into one of two reused textures and draws it over the whole window.
 
 #include <chrono>
 #include <condition_variable>
@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 struct SDL_Surface;
 
@@ -37,7 +38,7 @@ public:
   /// blend is (one, one minus source alpha); GL state is restored afterwards
   void Draw();
 
-  /// GL texture name, 0 until a frame was uploaded with a context current
+  /// GL texture of the newest frame, 0 until a frame was uploaded with a context current
   unsigned GetTexture() const { return texture_; }
   int GetWidth() const { return width_; }
   int GetHeight() const { return height_; }
@@ -61,6 +62,15 @@ private:
   void decodeLoop();
   static void release(Decoded& frame);
 
+  struct Slot
+  {
+    int width = 0;
+    int height = 0;
+  };
+
+  unsigned textures_[2] = {0, 0};
+  Slot slots_[2];
+  int active_ = 0;
   unsigned texture_ = 0;
   int width_ = 0;
   int height_ = 0;
@@ -74,6 +84,7 @@ private:
   Clock::time_point encodedReceived_;
   bool hasEncoded_ = false;
   Decoded ready_;
+  std::vector<SDL_Surface*> retired_;
   bool stop_ = false;
   std::thread decoder_;
 };
