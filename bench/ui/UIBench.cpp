@@ -36,7 +36,8 @@ double millisecondsSince(Clock::time_point start)
 
 double wallMilliseconds()
 {
-  return std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch()).count();
+  return std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
 }
 
 double percentile(std::vector<double> values, double p)
@@ -94,10 +95,12 @@ struct Host
   {
     Json value;
     bool done = false;
-    ui->GetView().Evaluate(script, [&](const Json& result) {
-      value = result;
-      done = true;
-    });
+    ui->GetView().Evaluate(script,
+                           [&](const Json& result)
+                           {
+                             value = result;
+                             done = true;
+                           });
     frameUntil([&] { return done; }, 10.0);
     return value;
   }
@@ -219,7 +222,8 @@ static void BM_MainThreadPerFrame(benchmark::State& state)
   const double seconds = millisecondsSince(began) / 1000.0;
   state.counters["p50_ms"] = percentile(costs, 0.5);
   state.counters["p99_ms"] = percentile(costs, 0.99);
-  state.counters["textures_per_s"] = static_cast<double>(host.ui->GetView().GetFrameCount() - framesBefore) / seconds;
+  state.counters["textures_per_s"] =
+      static_cast<double>(host.ui->GetView().GetFrameCount() - framesBefore) / seconds;
 }
 BENCHMARK(BM_MainThreadPerFrame)->UseManualTime()->Iterations(1440)->Unit(benchmark::kMillisecond);
 

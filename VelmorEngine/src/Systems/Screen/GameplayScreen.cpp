@@ -9,7 +9,8 @@
 
 namespace Velmor
 {
-GameplayScreen::GameplayScreen(const std::string& name) : Screen(false, name), world_(std::make_unique<ECS::World>())
+GameplayScreen::GameplayScreen(const std::string& name)
+    : Screen(false, name), world_(std::make_unique<ECS::World>())
 {
   world_->SetOwner(this);
 }
@@ -37,7 +38,13 @@ void GameplayScreen::OnFocusChanged(bool focused)
   world_->GetSystemManager()->Dispatch(ECS::SM_FOCUS_CHANGED, &args);
 }
 
-void GameplayScreen::Update() { world_->Update(); }
+void GameplayScreen::Update()
+{
+  world_->Update();
+}
 
-void GameplayScreen::Draw() { world_->Draw(); }
+void GameplayScreen::Draw()
+{
+  world_->Draw();
+}
 } // namespace Velmor

@@ -8,7 +8,10 @@ namespace Velmor
 {
 ScreenManager* ScreenManager::Instance = nullptr;
 
-ScreenManager::ScreenManager() { Instance = this; }
+ScreenManager::ScreenManager()
+{
+  Instance = this;
+}
 
 ScreenManager::~ScreenManager()
 {
@@ -27,7 +30,10 @@ ScreenManager::~ScreenManager()
     Instance = nullptr;
 }
 
-void ScreenManager::RegisterFactory(const std::string& name, Factory factory) { factories_[name] = std::move(factory); }
+void ScreenManager::RegisterFactory(const std::string& name, Factory factory)
+{
+  factories_[name] = std::move(factory);
+}
 
 std::unique_ptr<Screen> ScreenManager::Create(const std::string& name)
 {
@@ -154,9 +160,11 @@ void ScreenManager::OnUpdate()
   for (std::size_t i = removals_.size(); i-- > 0;)
   {
     Screen* screen = removals_[i];
-    auto found = std::find_if(overlays_.begin(), overlays_.end(),
-                              [screen](const std::unique_ptr<Screen>& overlay) { return overlay.get() == screen; });
-    Assert(found != overlays_.end(), "Overlay in removal queue doesn't exist.\nspace: %s", screen->space_.GetName());
+    auto found =
+        std::find_if(overlays_.begin(), overlays_.end(),
+                     [screen](const std::unique_ptr<Screen>& overlay) { return overlay.get() == screen; });
+    Assert(found != overlays_.end(), "Overlay in removal queue doesn't exist.\nspace: %s",
+           screen->space_.GetName());
     screen->OnRemoved();
     overlays_.erase(found);
   }

@@ -22,7 +22,10 @@ void Space::Entered(const Json& data)
   system.Send("s-ent", Json::object{{"name", name_}, {"owner", owner_}, {"data", data}});
 }
 
-void Space::Exited() { ui().Send("s-ext", Json::object{{"owner", owner_}}); }
+void Space::Exited()
+{
+  ui().Send("s-ext", Json::object{{"owner", owner_}});
+}
 
 void Space::Message(const std::string& name, const Json& data)
 {

@@ -31,7 +31,8 @@ int moveHigh(int fd)
 // VELMOR_UI_TRACE=1 prints the protocol traffic (shortened) to stderr, for looking into a page
 bool tracing()
 {
-  static const bool on = [] {
+  static const bool on = []
+  {
     const char* value = std::getenv("VELMOR_UI_TRACE");
     return value && *value && std::string(value) != "0";
   }();
@@ -61,26 +62,29 @@ Core::Core(LaunchSettings settings) : settings_(std::move(settings))
   signal(SIGPIPE, SIG_IGN);
 }
 
-Core::~Core() { Shutdown(std::chrono::milliseconds(2000)); }
+Core::~Core()
+{
+  Shutdown(std::chrono::milliseconds(2000));
+}
 
 std::vector<std::string> Core::BaseArguments(const std::string& userDataDirectory)
 {
   std::vector<std::string> args = {
-    "--remote-debugging-pipe",
-    // Pages never reach the network, loopback included; no proxy lookup either
-    "--host-resolver-rules=MAP * ~NOTFOUND",
-    "--no-proxy-server",
-    "--disable-background-networking",
-    "--disable-component-update",
-    "--disable-sync",
-    "--disable-extensions",
-    "--no-first-run",
-    "--disable-breakpad",
-    "--mute-audio",
-    "--hide-scrollbars",
-    // Pages read their own data files under Assets/UI (every request is still checked, see View)
-    "--allow-file-access-from-files",
-    "--user-data-dir=" + userDataDirectory,
+      "--remote-debugging-pipe",
+      // Pages never reach the network, loopback included; no proxy lookup either
+      "--host-resolver-rules=MAP * ~NOTFOUND",
+      "--no-proxy-server",
+      "--disable-background-networking",
+      "--disable-component-update",
+      "--disable-sync",
+      "--disable-extensions",
+      "--no-first-run",
+      "--disable-breakpad",
+      "--mute-audio",
+      "--hide-scrollbars",
+      // Pages read their own data files under Assets/UI (every request is still checked, see View)
+      "--allow-file-access-from-files",
+      "--user-data-dir=" + userDataDirectory,
   };
   if (geteuid() == 0)
     args.push_back("--no-sandbox");
@@ -146,7 +150,8 @@ bool Core::Start()
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   // Its own process group, so shutdown can end the renderers together with the browser
   posix_spawnattr_setpgroup(&attributes, 0);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  posix_spawnattr_setflags(&attributes,
+                           POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
   const int result = posix_spawn(&pid_, argv[0], &actions, &attributes, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -258,7 +263,8 @@ void Core::Shutdown(std::chrono::milliseconds grace)
   exited_ = true;
 }
 
-int Core::Send(const std::string& method, const Json& params, const std::string& sessionId, ReplyCallback onReply)
+int Core::Send(const std::string& method, const Json& params, const std::string& sessionId,
+               ReplyCallback onReply)
 {
   if (!started_ || exited_)
     return 0;
@@ -321,7 +327,8 @@ void Core::Poll()
         callback(message);
     }
     else if (message["method"].is_string() && eventCallback_)
-      eventCallback_(message["method"].string_value(), message["params"], message["sessionId"].string_value());
+      eventCallback_(message["method"].string_value(), message["params"],
+                     message["sessionId"].string_value());
   }
 
   // Only after the last message that arrived before the pipe closed

@@ -119,8 +119,8 @@ constexpr const char* kScriptHead = R"JS(var Game = (function () {
 })();
 )JS";
 
-constexpr const char* kPublish =
-  "function (text) { var publish = globalThis.__velmorState; if (typeof publish === 'function') publish(text); }";
+constexpr const char* kPublish = "function (text) { var publish = globalThis.__velmorState; if (typeof "
+                                 "publish === 'function') publish(text); }";
 
 void replaceAll(std::string& text, const std::string& from, const std::string& to)
 {
@@ -177,86 +177,117 @@ void JavaScriptExtension::Call(const std::string& payload)
 GameExtension::GameExtension(UISystem& system) : system_(system)
 {
   // Wall-clock milliseconds at which SDL's tick count was 0: the page's getTime needs only its clock
-  const double now = std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch()).count();
+  const double now =
+      std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch()).count();
   epoch_ = std::floor(now) - static_cast<double>(SDL_GetTicks());
 
   Add("ready", [this](const Json::array&) { system_.OnPageReady(); });
-  Add("exit", [](const Json::array&) {
-    Assert(Application::Instance != nullptr, "No Application instance.");
-    Application::Instance->Exit();
-  });
-  Add("showCursor", [](const Json::array& a) {
-    if (MouseManager::Instance)
-      MouseManager::Instance->ShowCursor(argument(a, 0).bool_value());
-  });
-  Add("setCursorWarped", [](const Json::array& a) {
-    if (MouseManager::Instance)
-      MouseManager::Instance->SetRelativeMode(argument(a, 0).bool_value());
-  });
-  Add("setDisplayMode", [this](const Json::array& a) {
-    const Json& mode = argument(a, 0);
-    SDL_DisplayMode display{};
-    display.w = mode["width"].int_value();
-    display.h = mode["height"].int_value();
-    display.refresh_rate = mode["refreshRate"].int_value();
-    system_.Defer([display] {
-      if (WindowManager::Instance)
-        WindowManager::Instance->SetDisplayMode(display);
-    });
-  });
-  Add("setFullScreen", [this](const Json::array& a) {
-    const bool on = argument(a, 0).bool_value();
-    system_.Defer([on] {
-      if (WindowManager::Instance)
-        WindowManager::Instance->SetFullScreen(on);
-    });
-  });
+  Add("exit",
+      [](const Json::array&)
+      {
+        Assert(Application::Instance != nullptr, "No Application instance.");
+        Application::Instance->Exit();
+      });
+  Add("showCursor",
+      [](const Json::array& a)
+      {
+        if (MouseManager::Instance)
+          MouseManager::Instance->ShowCursor(argument(a, 0).bool_value());
+      });
+  Add("setCursorWarped",
+      [](const Json::array& a)
+      {
+        if (MouseManager::Instance)
+          MouseManager::Instance->SetRelativeMode(argument(a, 0).bool_value());
+      });
+  Add("setDisplayMode",
+      [this](const Json::array& a)
+      {
+        const Json& mode = argument(a, 0);
+        SDL_DisplayMode display{};
+        display.w = mode["width"].int_value();
+        display.h = mode["height"].int_value();
+        display.refresh_rate = mode["refreshRate"].int_value();
+        system_.Defer(
+            [display]
+            {
+              if (WindowManager::Instance)
+                WindowManager::Instance->SetDisplayMode(display);
+            });
+      });
+  Add("setFullScreen",
+      [this](const Json::array& a)
+      {
+        const bool on = argument(a, 0).bool_value();
+        system_.Defer(
+            [on]
+            {
+              if (WindowManager::Instance)
+                WindowManager::Instance->SetFullScreen(on);
+            });
+      });
   Add("audioIsPlaying", [this](const Json::array& a) { audioPaths_.insert(argument(a, 0).string_value()); });
-  Add("audioPlay", [this](const Json::array& a) {
-    const std::string& path = argument(a, 0).string_value();
-    std::string error;
-    const Json data = Json::parse(argument(a, 1).string_value(), error);
-    audioPaths_.insert(path);
-    if (AudioManager::Instance)
-      AudioManager::Instance->Play(path, error.empty() ? data["mode"].int_value() : 0);
-  });
-  Add("audioStop", [this](const Json::array& a) {
-    const std::string& path = argument(a, 0).string_value();
-    audioPaths_.insert(path);
-    if (AudioManager::Instance)
-      AudioManager::Instance->Stop(path, argument(a, 1).bool_value());
-  });
-  Add("audioSetVolume", [](const Json::array& a) {
-    if (AudioManager::Instance)
-      AudioManager::Instance->SetVolume(static_cast<float>(argument(a, 0).number_value()));
-  });
-  Add("setScreen", [this](const Json::array& a) {
-    const std::string name = argument(a, 0).string_value();
-    const Json data = parseScreenData(argument(a, 1));
-    system_.Defer([name, data] {
-      ScreenManager& manager = screens();
-      manager.SetScreen(manager.Create(name), data);
-    });
-  });
-  Add("addOverlay", [this](const Json::array& a) {
-    const std::string name = argument(a, 0).string_value();
-    const Json data = parseScreenData(argument(a, 1));
-    system_.Defer([name, data] { screens().AddOverlay(name, data); });
-  });
+  Add("audioPlay",
+      [this](const Json::array& a)
+      {
+        const std::string& path = argument(a, 0).string_value();
+        std::string error;
+        const Json data = Json::parse(argument(a, 1).string_value(), error);
+        audioPaths_.insert(path);
+        if (AudioManager::Instance)
+          AudioManager::Instance->Play(path, error.empty() ? data["mode"].int_value() : 0);
+      });
+  Add("audioStop",
+      [this](const Json::array& a)
+      {
+        const std::string& path = argument(a, 0).string_value();
+        audioPaths_.insert(path);
+        if (AudioManager::Instance)
+          AudioManager::Instance->Stop(path, argument(a, 1).bool_value());
+      });
+  Add("audioSetVolume",
+      [](const Json::array& a)
+      {
+        if (AudioManager::Instance)
+          AudioManager::Instance->SetVolume(static_cast<float>(argument(a, 0).number_value()));
+      });
+  Add("setScreen",
+      [this](const Json::array& a)
+      {
+        const std::string name = argument(a, 0).string_value();
+        const Json data = parseScreenData(argument(a, 1));
+        system_.Defer(
+            [name, data]
+            {
+              ScreenManager& manager = screens();
+              manager.SetScreen(manager.Create(name), data);
+            });
+      });
+  Add("addOverlay",
+      [this](const Json::array& a)
+      {
+        const std::string name = argument(a, 0).string_value();
+        const Json data = parseScreenData(argument(a, 1));
+        system_.Defer([name, data] { screens().AddOverlay(name, data); });
+      });
   Add("removeScreen", [](const Json::array& a) { screens().RemoveScreen(argument(a, 0).int_value()); });
   Add("removeCurrent", [](const Json::array&) { screens().ExitCurrent(); });
-  Add("messageScreen", [](const Json::array& a) {
-    screens().MessageScreen(argument(a, 0).int_value(), argument(a, 1).string_value(), argument(a, 2));
-  });
+  Add("messageScreen",
+      [](const Json::array& a) {
+        screens().MessageScreen(argument(a, 0).int_value(), argument(a, 1).string_value(), argument(a, 2));
+      });
   // Reached only when the page has no answer to give: no screen manager
   Add("getFocusedScreen", [](const Json::array&) { screens(); });
   Add("getConnectedGamepads", [](const Json::array&) { gamepads(); });
-  Add("gamepadVibrate", [](const Json::array& a) {
-    // Virtual gamepad indexes have the top bit set: above int's range
-    const auto index = static_cast<GamepadIndex>(static_cast<std::int64_t>(argument(a, 0).number_value()));
-    gamepads().Vibrate(index, static_cast<float>(argument(a, 1).number_value()),
-                       TimeSpan::FromMilliseconds(argument(a, 2).int_value()));
-  });
+  Add("gamepadVibrate",
+      [](const Json::array& a)
+      {
+        // Virtual gamepad indexes have the top bit set: above int's range
+        const auto index =
+            static_cast<GamepadIndex>(static_cast<std::int64_t>(argument(a, 0).number_value()));
+        gamepads().Vibrate(index, static_cast<float>(argument(a, 1).number_value()),
+                           TimeSpan::FromMilliseconds(argument(a, 2).int_value()));
+      });
 }
 
 std::string GameExtension::Script(const Json& state)
@@ -268,7 +299,10 @@ std::string GameExtension::Script(const Json& state)
   return script;
 }
 
-const char* GameExtension::PublishFunction() { return kPublish; }
+const char* GameExtension::PublishFunction()
+{
+  return kPublish;
+}
 
 Json GameExtension::BuildState()
 {
@@ -316,14 +350,14 @@ Json GameExtension::BuildState()
   }
 
   return Json::object{
-    {"focused", ScreenManager::Instance ? Json(ScreenManager::Instance->GetFocused()) : Json()},
-    {"displayModes", displayModes_},
-    {"displayMode", displayMode_},
-    {"fullScreen", fullScreen},
-    {"volume", volume},
-    {"playing", std::move(playing)},
-    {"gamepads", std::move(pads)},
-    {"epoch", epoch_},
+      {"focused", ScreenManager::Instance ? Json(ScreenManager::Instance->GetFocused()) : Json()},
+      {"displayModes", displayModes_},
+      {"displayMode", displayMode_},
+      {"fullScreen", fullScreen},
+      {"volume", volume},
+      {"playing", std::move(playing)},
+      {"gamepads", std::move(pads)},
+      {"epoch", epoch_},
   };
 }
 } // namespace Velmor::UI

@@ -36,8 +36,8 @@ std::string encodePath(const std::string& path)
 } // namespace
 
 UISystem::UISystem(const std::string& startUrl, UISettings settings)
-  : EventDispatcher<UISystemEvent>(this), settings_(std::move(settings)), url_(ResolveURL(startUrl)),
-    view_(std::make_unique<View>()), extension_(*this)
+    : EventDispatcher<UISystemEvent>(this), settings_(std::move(settings)), url_(ResolveURL(startUrl)),
+      view_(std::make_unique<View>()), extension_(*this)
 {
   if (settings_.browser)
   {
@@ -122,7 +122,8 @@ void UISystem::startBrowser()
 void UISystem::recover(const char* what)
 {
   if (++recoveries_ > settings_.maxRecoveries)
-    FatalError("The user interface's browser failed %d times in a row (last: its %s); the game cannot go on without it.",
+    FatalError("The user interface's browser failed %d times in a row (last: its %s); the game cannot go on "
+               "without it.",
                recoveries_, what);
   recovering_ = true;
 
@@ -152,7 +153,8 @@ void UISystem::OnUpdate()
 
   if (view_->IsAttached())
     everAttached_ = true;
-  const bool timedOut = !view_->IsAttached() && std::chrono::steady_clock::now() - startedAt_ > settings_.startTimeout;
+  const bool timedOut =
+      !view_->IsAttached() && std::chrono::steady_clock::now() - startedAt_ > settings_.startTimeout;
   if (core_->HasExited() || view_->HasFailed() || timedOut)
   {
     // Before the page was ever reached, a browser that fails is the start failing
@@ -235,10 +237,11 @@ void UISystem::onKey(void*, KeyboardKeyArgs* args)
 
 void UISystem::onGamepadButton(void*, GamepadButtonArgs* args)
 {
-  Send(args->pressed ? "gp-btn-down" : "gp-btn-up", Json::object{{"index", static_cast<double>(args->gamepad)},
-                                                                  {"button", static_cast<int>(args->button)},
-                                                                  {"pressed", args->pressed},
-                                                                  {"triggered", args->triggered}});
+  Send(args->pressed ? "gp-btn-down" : "gp-btn-up",
+       Json::object{{"index", static_cast<double>(args->gamepad)},
+                    {"button", static_cast<int>(args->button)},
+                    {"pressed", args->pressed},
+                    {"triggered", args->triggered}});
 }
 
 void UISystem::onGamepadConnection(void*, GamepadConnectionArgs* args)

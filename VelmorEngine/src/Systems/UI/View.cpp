@@ -36,7 +36,10 @@ int hexValue(char c)
   return -1;
 }
 
-bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+bool startsWith(const std::string& text, const char* prefix)
+{
+  return text.rfind(prefix, 0) == 0;
+}
 
 // The text a console argument shows, as the browser's own console would print it
 std::string argumentText(const Json& argument)
@@ -121,34 +124,38 @@ void View::connect()
     filterSession_.clear();
   }
   core_->SetMessageFilter([this](const Json& message) { return filter(message); });
-  core_->SetEventCallback([this](const std::string& method, const Json& params, const std::string& sessionId) {
-    onEvent(method, params, sessionId);
-  });
+  core_->SetEventCallback([this](const std::string& method, const Json& params, const std::string& sessionId)
+                          { onEvent(method, params, sessionId); });
 
   // The browser starts with one blank page; take it, or make one when there is none yet
-  core_->Send("Target.getTargets", Json::object{}, {}, [this](const Json& reply) {
-    for (const Json& target : reply["result"]["targetInfos"].array_items())
-      if (target["type"].string_value() == "page")
-      {
-        attach(target["targetId"].string_value());
-        return;
-      }
-    core_->Send("Target.createTarget", Json::object{{"url", "about:blank"}}, {}, [this](const Json& created) {
-      if (!created["result"]["targetId"].is_string())
-      {
-        failed_ = true;
-        return;
-      }
-      attach(created["result"]["targetId"].string_value());
-    });
-  });
+  core_->Send("Target.getTargets", Json::object{}, {},
+              [this](const Json& reply)
+              {
+                for (const Json& target : reply["result"]["targetInfos"].array_items())
+                  if (target["type"].string_value() == "page")
+                  {
+                    attach(target["targetId"].string_value());
+                    return;
+                  }
+                core_->Send("Target.createTarget", Json::object{{"url", "about:blank"}}, {},
+                            [this](const Json& created)
+                            {
+                              if (!created["result"]["targetId"].is_string())
+                              {
+                                failed_ = true;
+                                return;
+                              }
+                              attach(created["result"]["targetId"].string_value());
+                            });
+              });
 }
 
 void View::attach(const std::string& targetId)
 {
   targetId_ = targetId;
   core_->Send("Target.attachToTarget", Json::object{{"targetId", targetId}, {"flatten", true}}, {},
-              [this](const Json& reply) {
+              [this](const Json& reply)
+              {
                 if (!reply["result"]["sessionId"].is_string())
                 {
                   failed_ = true;
@@ -189,7 +196,8 @@ void View::setUpSession()
   // The page's settings live in the renderer of the blank page until it answers; a navigation
   // sent earlier can reach a new renderer without them (no start script)
   core_->Send("Emulation.setFocusEmulationEnabled", Json::object{{"enabled", true}}, sessionId_,
-              [this](const Json& reply) {
+              [this](const Json& reply)
+              {
                 if (reply["error"].is_object())
                 {
                   failed_ = true;
@@ -214,7 +222,8 @@ void View::SetStartScript(const std::string& source)
     return;
   // The new script is in place before the old one goes, so no new document misses both
   core_->Send("Page.addScriptToEvaluateOnNewDocument", Json::object{{"source", source}}, sessionId_,
-              [this](const Json& reply) {
+              [this](const Json& reply)
+              {
                 const std::string& id = reply["result"]["identifier"].string_value();
                 if (id.empty())
                   return;
@@ -238,7 +247,9 @@ void View::startScreencast()
                            {"maxWidth", settings_.width},
                            {"maxHeight", settings_.height},
                            {"everyNthFrame", 1}},
-              sessionId_, [this](const Json& reply) {
+              sessionId_,
+              [this](const Json& reply)
+              {
                 if (reply["error"].is_object())
                   screencastPending_ = true;
               });
@@ -270,7 +281,9 @@ void View::Evaluate(const std::string& expression, std::function<void(const Json
                            {"contextId", contextId_},
                            {"returnByValue", true},
                            {"awaitPromise", true}},
-              sessionId_, [done = std::move(done)](const Json& reply) {
+              sessionId_,
+              [done = std::move(done)](const Json& reply)
+              {
                 const Json& result = reply["result"];
                 done(result["exceptionDetails"].is_null() ? result["result"]["value"] : Json());
               });
@@ -281,9 +294,15 @@ void View::TriggerPageEvent(const std::string& name, const std::string& jsonText
   CallFunction(kTriggerFunction, Json::array{name, jsonText});
 }
 
-void View::DispatchKeyEvent(const Json& params) { send("Input.dispatchKeyEvent", params); }
+void View::DispatchKeyEvent(const Json& params)
+{
+  send("Input.dispatchKeyEvent", params);
+}
 
-void View::DispatchMouseEvent(const Json& params) { send("Input.dispatchMouseEvent", params); }
+void View::DispatchMouseEvent(const Json& params)
+{
+  send("Input.dispatchMouseEvent", params);
+}
 
 void View::Resize(int width, int height)
 {
@@ -299,7 +318,10 @@ void View::Resize(int width, int height)
   startScreencast();
 }
 
-void View::SetFocus(bool focused) { send("Emulation.setFocusEmulationEnabled", Json::object{{"enabled", focused}}); }
+void View::SetFocus(bool focused)
+{
+  send("Emulation.setFocusEmulationEnabled", Json::object{{"enabled", focused}});
+}
 
 bool View::filter(const Json& message)
 {
@@ -328,8 +350,8 @@ bool View::filter(const Json& message)
     if (IsAllowedURL(params["request"]["url"].string_value(), settings_.allowedFolder))
       core_->Send("Fetch.continueRequest", Json::object{{"requestId", requestId}}, session);
     else
-      core_->Send("Fetch.failRequest", Json::object{{"requestId", requestId}, {"errorReason", "AccessDenied"}},
-                  session);
+      core_->Send("Fetch.failRequest",
+                  Json::object{{"requestId", requestId}, {"errorReason", "AccessDenied"}}, session);
     return true;
   }
   return false;
@@ -342,8 +364,8 @@ void View::onEvent(const std::string& method, const Json& params, const std::str
 
   if (method == "Runtime.bindingCalled")
   {
-    if (params["name"].string_value() == settings_.bindingName && params["executionContextId"].int_value() == contextId_ &&
-        onBinding_)
+    if (params["name"].string_value() == settings_.bindingName &&
+        params["executionContextId"].int_value() == contextId_ && onBinding_)
       onBinding_(params["payload"].string_value());
   }
   else if (method == "Runtime.executionContextCreated")
@@ -469,16 +491,17 @@ int View::mouseFlags() const
 {
   int flags = keyFlags();
   if (MouseManager* mouse = MouseManager::Instance)
-    flags |= Input::MouseFlags(mouse->IsButtonDown(MouseButton::Left), mouse->IsButtonDown(MouseButton::Middle),
-                               mouse->IsButtonDown(MouseButton::Right));
+    flags |=
+        Input::MouseFlags(mouse->IsButtonDown(MouseButton::Left), mouse->IsButtonDown(MouseButton::Middle),
+                          mouse->IsButtonDown(MouseButton::Right));
   return flags;
 }
 
 void View::onKey(void*, KeyboardKeyArgs* args)
 {
   const int key = static_cast<int>(args->key);
-  for (const Json& event :
-       Input::KeyEvents(key, args->pressed, args->repeat, KeyboardManager::KeyToScancode(args->key), keyFlags()))
+  for (const Json& event : Input::KeyEvents(key, args->pressed, args->repeat,
+                                            KeyboardManager::KeyToScancode(args->key), keyFlags()))
     DispatchKeyEvent(event);
 }
 
@@ -494,7 +517,10 @@ void View::onMouseButton(void*, MouseButtonArgs* args)
                                              args->clicks, mouseFlags()));
 }
 
-void View::onMouseMove(void*, MouseMoveArgs* args) { DispatchMouseEvent(Input::MouseMoveEvent(args->position, mouseFlags())); }
+void View::onMouseMove(void*, MouseMoveArgs* args)
+{
+  DispatchMouseEvent(Input::MouseMoveEvent(args->position, mouseFlags()));
+}
 
 void View::onMouseScroll(void*, MouseScrollArgs* args)
 {
@@ -502,9 +528,15 @@ void View::onMouseScroll(void*, MouseScrollArgs* args)
   DispatchMouseEvent(Input::MouseWheelEvent(position, args->delta, mouseFlags()));
 }
 
-void View::onWindowFocus(void*, WindowFocusArgs* args) { SetFocus(args->focused); }
+void View::onWindowFocus(void*, WindowFocusArgs* args)
+{
+  SetFocus(args->focused);
+}
 
-void View::onWindowResize(void*, WindowResizeArgs* args) { Resize(args->width, args->height); }
+void View::onWindowResize(void*, WindowResizeArgs* args)
+{
+  Resize(args->width, args->height);
+}
 
 void View::printConsole(const std::string& sourceUrl, int line, const std::string& message)
 {

@@ -27,7 +27,10 @@ struct ProbeScreen : Screen
     Screen::OnEntered(data);
   }
   void OnRemoved() override { log.push_back(GetSpace().GetName() + " removed"); }
-  void OnFocusChanged(bool focused) override { log.push_back(GetSpace().GetName() + (focused ? " focused" : " unfocused")); }
+  void OnFocusChanged(bool focused) override
+  {
+    log.push_back(GetSpace().GetName() + (focused ? " focused" : " unfocused"));
+  }
   std::vector<std::string>& log;
 };
 
@@ -56,10 +59,12 @@ struct ScreenFixture : ::testing::Test
 
   void SetUp() override
   {
-    ui.SetPageEventObserver([this](const std::string& name, const std::string& text) {
-      std::string error;
-      events.emplace_back(name, Json::parse(text, error));
-    });
+    ui.SetPageEventObserver(
+        [this](const std::string& name, const std::string& text)
+        {
+          std::string error;
+          events.emplace_back(name, Json::parse(text, error));
+        });
   }
 
   std::unique_ptr<Screen> probe(const std::string& name) { return std::make_unique<ProbeScreen>(log, name); }

@@ -52,11 +52,12 @@ void writeAudioAssets()
     std::vector<char> silence(bytes, 0);
     wav.write(silence.data(), bytes);
   }
-  std::ofstream(desktop / "UI.bank") << R"({"bank": "bank:/UI", "guid": "{c0000000-0000-0000-0000-000000000001}",
+  std::ofstream(desktop / "UI.bank")
+      << R"({"bank": "bank:/UI", "guid": "{c0000000-0000-0000-0000-000000000001}",
     "events": [{"path": "event:/ui/loop", "guid": "{c1}", "samples": ["Samples/quiet.wav"], "loop": true},
                {"path": "event:/ui/click", "guid": "{c2}", "samples": ["Samples/quiet.wav"], "loop": true}]})";
   std::ofstream(desktop / "Master Bank.strings.bank")
-    << R"({"bank": "bank:/Master Bank.strings", "guid": "{c0000000-0000-0000-0000-000000000002}",
+      << R"({"bank": "bank:/Master Bank.strings", "guid": "{c0000000-0000-0000-0000-000000000002}",
     "strings": {"event:/ui/loop": "{c1}", "event:/ui/click": "{c2}"}})";
   std::ofstream("Assets/Audio/GUIDs.txt") << "{c0000000-0000-0000-0000-000000000001} bank:/UI\n";
 }
@@ -70,7 +71,10 @@ struct Entered
 // A main screen that records what it entered with
 struct RecordingScreen : Screen
 {
-  RecordingScreen(std::vector<Entered>& entered, const std::string& name) : Screen(false, name), entered(entered) {}
+  RecordingScreen(std::vector<Entered>& entered, const std::string& name)
+      : Screen(false, name), entered(entered)
+  {
+  }
   void OnEntered(const Json& data) override
   {
     entered.push_back({GetSpace().GetName(), data.dump()});
@@ -105,7 +109,8 @@ struct BridgeFixture : ::testing::Test
     silent.device = AudioOutput::Device::None;
     audio = app->AddSystem<AudioManager>("GUIDs.txt", silent);
     screens = app->AddSystem<ScreenManager>();
-    screens->RegisterFactory("game-play", [this] { return std::make_unique<RecordingScreen>(entered, "game-play"); });
+    screens->RegisterFactory("game-play",
+                             [this] { return std::make_unique<RecordingScreen>(entered, "game-play"); });
     ui = app->AddSystem<UI::UISystem>("file:///Assets/UI/bridge.html", std::move(settings));
     ui->Connect(UI::UI_READY, this, &BridgeFixture::onReady);
     ASSERT_TRUE(waitFor([this] { return readyCount > 0; }));
@@ -123,10 +128,12 @@ struct BridgeFixture : ::testing::Test
   {
     Json value;
     bool done = false;
-    ui->GetView().Evaluate(script, [&](const Json& result) {
-      value = result;
-      done = true;
-    });
+    ui->GetView().Evaluate(script,
+                           [&](const Json& result)
+                           {
+                             value = result;
+                             done = true;
+                           });
     EXPECT_TRUE(waitFor([&] { return done; })) << script;
     return value;
   }
@@ -168,7 +175,11 @@ struct BridgeFixture : ::testing::Test
 
 TEST_F(BridgeFixture, GameComesFirstReadyRaisesTheEventAndPageEventsArriveExactly)
 {
+  ::testing::internal::CaptureStdout();
   start();
+  const std::string console = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(console.find("javascript [bridge.html 28]\n> bridge loaded 3 Object\n\n"), std::string::npos)
+      << console;
   EXPECT_EQ(readyCount, 1);
   EXPECT_EQ(eval("gameBeforeScripts"), Json(true));
 
@@ -193,7 +204,8 @@ TEST_F(BridgeFixture, ScreenNativesRunInCallOrderAndDeferredOnesWaitForTheTimers
     std::vector<std::string>* heard;
     void onPing(void*, SpaceMessageArgs* args)
     {
-      heard->push_back(args->data.dump() + " with " + std::to_string(screens->GetOverlays().size()) + " overlays");
+      heard->push_back(args->data.dump() + " with " + std::to_string(screens->GetOverlays().size()) +
+                       " overlays");
     }
   } listener{screens, &heard};
   screens->GetScreen(1)->GetSpace().Connect(std::string("ping"), &listener, &Listener::onPing);
@@ -271,9 +283,10 @@ TEST_F(BridgeFixture, GamepadsTimeAndExit)
   // Every connected pad is listed, also past the gap the first one leaves
   first.Unplug();
   ASSERT_TRUE(waitFor([&] { return eval("Game.GamepadManager.getConnected()") == Json(Json::array{1}); }));
-  EXPECT_EQ(pageEvents("gp-"), (std::vector<std::string>{R"(gp-connected {"connected":true,"index":0})",
-                                                         R"(gp-connected {"connected":true,"index":1})",
-                                                         R"(gp-disconnected {"connected":false,"index":0})"}));
+  EXPECT_EQ(pageEvents("gp-"),
+            (std::vector<std::string>{R"(gp-connected {"connected":true,"index":0})",
+                                      R"(gp-connected {"connected":true,"index":1})",
+                                      R"(gp-disconnected {"connected":false,"index":0})"}));
 
   eval("Game.GamepadManager.vibrate(1, 0.5, 250)");
   ASSERT_TRUE(waitFor([&] { return !second.rumbles.empty(); }));
@@ -285,9 +298,10 @@ TEST_F(BridgeFixture, GamepadsTimeAndExit)
   bot.Release(GamepadButton::A);
   ASSERT_TRUE(waitFor([&] { return pageEvents("gp-btn").size() == 3; }));
   EXPECT_EQ(pageEvents("gp-btn"),
-            (std::vector<std::string>{R"(gp-btn-down {"button":0,"index":2147483648,"pressed":true,"triggered":true})",
-                                      R"(gp-btn-down {"button":0,"index":2147483648,"pressed":true,"triggered":false})",
-                                      R"(gp-btn-up {"button":0,"index":2147483648,"pressed":false,"triggered":true})"}));
+            (std::vector<std::string>{
+                R"(gp-btn-down {"button":0,"index":2147483648,"pressed":true,"triggered":true})",
+                R"(gp-btn-down {"button":0,"index":2147483648,"pressed":true,"triggered":false})",
+                R"(gp-btn-up {"button":0,"index":2147483648,"pressed":false,"triggered":true})"}));
 
   const double pageTime = eval("Game.getTime()").number_value();
   EXPECT_NEAR(pageTime, SDL_GetTicks(), 250.0);
@@ -315,17 +329,18 @@ TEST_F(BridgeFixture, KeysTextClicksMovesAndWheelReachThePage)
   text("é😀");
 
   ASSERT_TRUE(waitFor([&] { return eval("document.getElementById('text').value") == Json("a\né😀"); }))
-    << eval("document.getElementById('text').value").dump();
+      << eval("document.getElementById('text').value").dump();
   const Json keys = eval("since('keydown').concat(since('keypress'))");
   EXPECT_EQ(keys[0].dump(), R"(["keydown","a","KeyA",65,false,false])");
   EXPECT_EQ(keys[1].dump(), R"(["keydown","a","KeyA",65,false,true])");
   EXPECT_EQ(keys[2].dump(), R"(["keydown","B","KeyB",66,true,false])");
   EXPECT_EQ(keys[3].dump(), R"(["keydown","Enter","Enter",13,false,false])");
   EXPECT_EQ(eval("since('keypress').map(function (e) { return e[1]; })").dump(), R"(["a","Enter","é","😀"])");
-  EXPECT_EQ(pageEvents("kb-key-down"), (std::vector<std::string>{R"(kb-key-down {"key":65,"pressed":true,"triggered":true})",
-                                                                 R"(kb-key-down {"key":65,"pressed":true,"triggered":false})",
-                                                                 R"(kb-key-down {"key":66,"pressed":true,"triggered":true})",
-                                                                 R"(kb-key-down {"key":13,"pressed":true,"triggered":true})"}));
+  EXPECT_EQ(pageEvents("kb-key-down"),
+            (std::vector<std::string>{R"(kb-key-down {"key":65,"pressed":true,"triggered":true})",
+                                      R"(kb-key-down {"key":65,"pressed":true,"triggered":false})",
+                                      R"(kb-key-down {"key":66,"pressed":true,"triggered":true})",
+                                      R"(kb-key-down {"key":13,"pressed":true,"triggered":true})"}));
 
   SDL_Event motion{};
   motion.type = SDL_MOUSEMOTION;
@@ -350,7 +365,8 @@ TEST_F(BridgeFixture, KeysTextClicksMovesAndWheelReachThePage)
   push(wheel);
 
   ASSERT_TRUE(waitFor([&] { return eval("since('wheel').length") == Json(2); }));
-  EXPECT_EQ(eval("since('mousemove').filter(function (e) { return e[1] === 100 && e[2] === 120; }).length"), Json(1));
+  EXPECT_EQ(eval("since('mousemove').filter(function (e) { return e[1] === 100 && e[2] === 120; }).length"),
+            Json(1));
   EXPECT_EQ(eval("since('mousedown').concat(since('mouseup'))").dump(),
             R"([["mousedown",2,40,50,2],["mouseup",2,40,50,2]])");
   const Json wheels = eval("since('wheel')");
@@ -372,7 +388,8 @@ TEST_F(BridgeFixture, CrashedRendererIsReloadedAndLiveScreensAnnounced)
   {
     std::ifstream file(entry.path() / "cmdline");
     std::string line((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (line.find("--type=renderer") != std::string::npos && getpgid(std::stoi(entry.path().filename())) == browser)
+    if (line.find("--type=renderer") != std::string::npos &&
+        getpgid(std::stoi(entry.path().filename())) == browser)
       kill(std::stoi(entry.path().filename()), SIGKILL);
   }
   ASSERT_TRUE(waitFor([&] { return ui->GetRecoveries() == 1; }));
@@ -380,8 +397,9 @@ TEST_F(BridgeFixture, CrashedRendererIsReloadedAndLiveScreensAnnounced)
   // The reloaded page gets ready again: no second UI_READY, but every live screen in stack order
   ASSERT_TRUE(waitFor([&] { return ui->GetRecoveries() == 0 && pageEvents("s-ent").size() == 2; }));
   EXPECT_EQ(readyCount, 1);
-  EXPECT_EQ(pageEvents("s-ent"), (std::vector<std::string>{R"(s-ent {"data":{"m":1},"name":"menu","owner":0})",
-                                                           R"(s-ent {"data":{"o":2},"name":"options","owner":1})"}));
+  EXPECT_EQ(pageEvents("s-ent"),
+            (std::vector<std::string>{R"(s-ent {"data":{"m":1},"name":"menu","owner":0})",
+                                      R"(s-ent {"data":{"o":2},"name":"options","owner":1})"}));
 }
 
 TEST_F(BridgeFixture, DeadBrowserIsRestartedAFewTimesThenTheGameStops)
@@ -399,22 +417,25 @@ TEST_F(BridgeFixture, DeadBrowserIsRestartedAFewTimesThenTheGameStops)
   kill(ui->GetCore()->GetProcessId(), SIGKILL);
   ASSERT_TRUE(waitFor([&] { return ui->GetRecoveries() == 1; }));
   kill(ui->GetCore()->GetProcessId(), SIGKILL);
-  EXPECT_VELMOR_FAILURE(waitFor([] { return false; }, 10.0),
-                        "The user interface's browser failed 2 times in a row (last: its process); the game cannot "
-                        "go on without it.");
+  EXPECT_VELMOR_FAILURE(
+      waitFor([] { return false; }, 10.0),
+      "The user interface's browser failed 2 times in a row (last: its process); the game cannot "
+      "go on without it.");
 }
 
 TEST(UISystemStart, BrowserThatCannotStartIsAnAssertion)
 {
   UI::UISettings settings;
   settings.launch.executable = "/nonexistent/chromium";
-  EXPECT_VELMOR_FAILURE(UI::UISystem("file:///Assets/UI/bridge.html", settings), "Unable to create browser for View.");
+  EXPECT_VELMOR_FAILURE(UI::UISystem("file:///Assets/UI/bridge.html", settings),
+                        "Unable to create browser for View.");
   EXPECT_EQ(UI::UISystem::Instance, nullptr);
 }
 
 TEST(UISystemStart, StartPageResolvesAgainstTheProgramFolder)
 {
   const std::string folder = UI::UISystem::ProgramFolder();
-  EXPECT_EQ(UI::UISystem::ResolveURL("file:///Assets/UI/game.html"), "file://" + folder + "Assets/UI/game.html");
+  EXPECT_EQ(UI::UISystem::ResolveURL("file:///Assets/UI/game.html"),
+            "file://" + folder + "Assets/UI/game.html");
   EXPECT_EQ(UI::UISystem::ResolveURL("about:blank"), "about:blank");
 }

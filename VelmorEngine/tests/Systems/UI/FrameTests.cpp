@@ -17,8 +17,8 @@
 
 using namespace Velmor;
 using namespace Velmor::UI;
-using Velmor::Testing::PageURL;
 using Velmor::Testing::PagesFolder;
+using Velmor::Testing::PageURL;
 using Velmor::Testing::PumpUntil;
 
 namespace
@@ -51,7 +51,8 @@ void expectNear(Rgb actual, Rgb expected, const char* where)
 TEST(UIFrame, PageBlendsOverTheGame)
 {
   ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-  SDL_Window* window = SDL_CreateWindow("frame", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  SDL_Window* window =
+      SDL_CreateWindow("frame", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
   ASSERT_NE(window, nullptr) << SDL_GetError();
   SDL_GLContext context = SDL_GL_CreateContext(window);
   ASSERT_NE(context, nullptr) << SDL_GetError();
@@ -71,12 +72,14 @@ TEST(UIFrame, PageBlendsOverTheGame)
 
     // A frame with both squares in it
     ASSERT_TRUE(PumpUntil(
-      [&] {
-        core.Poll();
-        view.Upload();
-      },
-      [&] { return (view.GetFramePixel(150, 50) >> 24) != 0 && view.GetFramePixel(50, 50) == 0xFF0000FFu; }))
-      << view.GetFrameCount() << " frames";
+        [&]
+        {
+          core.Poll();
+          view.Upload();
+        },
+        [&]
+        { return (view.GetFramePixel(150, 50) >> 24) != 0 && view.GetFramePixel(50, 50) == 0xFF0000FFu; }))
+        << view.GetFrameCount() << " frames";
     EXPECT_EQ(view.GetWidth(), kWidth);
     EXPECT_EQ(view.GetHeight(), kHeight);
     // Frames come premultiplied: half-transparent blue is stored as half blue
@@ -119,17 +122,21 @@ TEST(UIFrame, WindowAndCursorNatives)
   MouseManager* mouse = app.AddSystem<MouseManager>();
   UI::UISystem* ui = app.AddSystem<UI::UISystem>("file:///Assets/UI/bridge.html");
   auto frame = [&] { app.RunFrame(); };
-  auto eval = [&](const std::string& script) {
+  auto eval = [&](const std::string& script)
+  {
     Json value;
     bool done = false;
-    ui->GetView().Evaluate(script, [&](const Json& result) {
-      value = result;
-      done = true;
-    });
+    ui->GetView().Evaluate(script,
+                           [&](const Json& result)
+                           {
+                             value = result;
+                             done = true;
+                           });
     EXPECT_TRUE(PumpUntil(frame, [&] { return done; })) << script;
     return value;
   };
-  ASSERT_TRUE(PumpUntil(frame, [&] { return ui->GetView().HasContext() && eval("typeof Game") == Json("object"); }));
+  ASSERT_TRUE(
+      PumpUntil(frame, [&] { return ui->GetView().HasContext() && eval("typeof Game") == Json("object"); }));
 
   Json::array modes;
   for (const SDL_DisplayMode& mode : window->GetDisplayModes())
@@ -158,7 +165,8 @@ TEST(UIFrame, WindowAndCursorNatives)
   // A new display mode resizes the window; the page follows and its texture is made anew
   eval("Game.setDisplayMode({width: 400, height: 300, refreshRate: 0})");
   ASSERT_TRUE(PumpUntil(frame, [&] { return window->GetSize().x == 400.0f; }));
-  EXPECT_TRUE(PumpUntil(frame, [&] { return ui->GetView().GetWidth() == 400 && ui->GetView().GetHeight() == 300; }))
-    << ui->GetView().GetWidth() << "x" << ui->GetView().GetHeight();
+  EXPECT_TRUE(
+      PumpUntil(frame, [&] { return ui->GetView().GetWidth() == 400 && ui->GetView().GetHeight() == 300; }))
+      << ui->GetView().GetWidth() << "x" << ui->GetView().GetHeight();
   EXPECT_EQ(eval("innerWidth + 'x' + innerHeight"), Json("400x300"));
 }

@@ -12,12 +12,12 @@ TEST(UIInput, ModifierFlags)
 {
   using namespace Input;
   const std::vector<std::pair<std::uint16_t, int>> cases = {
-    {KMOD_NONE, 0},
-    {KMOD_LSHIFT, ShiftDown | IsLeft},
-    {KMOD_RSHIFT, ShiftDown | IsRight},
-    {KMOD_LCTRL | KMOD_RALT, ControlDown | AltDown | IsLeft | IsRight},
-    {KMOD_NUM | KMOD_CAPS, NumLockOn | CapsLockOn},
-    {KMOD_LGUI, 0},
+      {KMOD_NONE, 0},
+      {KMOD_LSHIFT, ShiftDown | IsLeft},
+      {KMOD_RSHIFT, ShiftDown | IsRight},
+      {KMOD_LCTRL | KMOD_RALT, ControlDown | AltDown | IsLeft | IsRight},
+      {KMOD_NUM | KMOD_CAPS, NumLockOn | CapsLockOn},
+      {KMOD_LGUI, 0},
   };
   for (const auto& [sdl, flags] : cases)
     EXPECT_EQ(ModifierFlags(sdl), flags) << sdl;
@@ -35,16 +35,16 @@ TEST(UIInput, KeysCarryTheirDomNamesAndReturnItsCharacter)
     const char* code;
   };
   const Case cases[] = {
-    {65, 0, "a", "KeyA"},
-    {65, ShiftDown, "A", "KeyA"},
-    {65, CapsLockOn, "A", "KeyA"},
-    {65, CapsLockOn | ShiftDown, "a", "KeyA"},
-    {49, ShiftDown, "!", "Digit1"},
-    {49, CapsLockOn, "1", "Digit1"},
-    {112, 0, "F1", "F1"},
-    {161, ShiftDown, "Shift", "ShiftRight"},
-    {108, 0, "Enter", "NumpadEnter"},
-    {0, 0, "Unidentified", ""},
+      {65, 0, "a", "KeyA"},
+      {65, ShiftDown, "A", "KeyA"},
+      {65, CapsLockOn, "A", "KeyA"},
+      {65, CapsLockOn | ShiftDown, "a", "KeyA"},
+      {49, ShiftDown, "!", "Digit1"},
+      {49, CapsLockOn, "1", "Digit1"},
+      {112, 0, "F1", "F1"},
+      {161, ShiftDown, "Shift", "ShiftRight"},
+      {108, 0, "Enter", "NumpadEnter"},
+      {0, 0, "Unidentified", ""},
   };
   for (const Case& c : cases)
   {
@@ -72,12 +72,12 @@ TEST(UIInput, KeysCarryTheirDomNamesAndReturnItsCharacter)
 TEST(UIInput, TextIsSentAsWholeCharacters)
 {
   const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
-    {"a", {"a"}},
-    {"é", {"é"}},
-    {"東京", {"東", "京"}},
-    {"😀!", {"😀", "!"}},
-    {"\xC3", {"\xEF\xBF\xBD"}},
-    {"\xE6\x9D", {"\xEF\xBF\xBD", "\xEF\xBF\xBD"}},
+      {"a", {"a"}},
+      {"é", {"é"}},
+      {"東京", {"東", "京"}},
+      {"😀!", {"😀", "!"}},
+      {"\xC3", {"\xEF\xBF\xBD"}},
+      {"\xE6\x9D", {"\xEF\xBF\xBD", "\xEF\xBF\xBD"}},
   };
   for (const auto& [text, characters] : cases)
   {
@@ -96,7 +96,7 @@ TEST(UIInput, MouseButtonsMovesAndWheel)
 {
   using namespace Input;
   const std::vector<std::pair<int, std::string>> buttons = {
-    {1, "left"}, {2, "middle"}, {3, "right"}, {4, "back"}, {5, "forward"}};
+      {1, "left"}, {2, "middle"}, {3, "right"}, {4, "back"}, {5, "forward"}};
   for (const auto& [button, name] : buttons)
     EXPECT_EQ(MouseButtonEvent(button, true, Vector2(1.9f, 2.2f), 1, 0)["button"].string_value(), name);
 

@@ -13,7 +13,8 @@
 namespace Velmor::Testing
 {
 /// Calls `step` until `done` holds or `seconds` pass; true when it held
-inline bool PumpUntil(const std::function<void()>& step, const std::function<bool()>& done, double seconds = 15.0)
+inline bool PumpUntil(const std::function<void()>& step, const std::function<bool()>& done,
+                      double seconds = 15.0)
 {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (std::chrono::steady_clock::now() < deadline)
@@ -28,6 +29,12 @@ inline bool PumpUntil(const std::function<void()>& step, const std::function<boo
 }
 
 /// The test pages, linked next to the test program as Assets/UI
-inline std::string PagesFolder() { return (std::filesystem::current_path() / "Assets" / "UI").string(); }
-inline std::string PageURL(const std::string& name) { return "file://" + PagesFolder() + "/" + name; }
+inline std::string PagesFolder()
+{
+  return (std::filesystem::current_path() / "Assets" / "UI").string();
+}
+inline std::string PageURL(const std::string& name)
+{
+  return "file://" + PagesFolder() + "/" + name;
+}
 } // namespace Velmor::Testing

@@ -13,8 +13,8 @@
 
 using namespace Velmor;
 using namespace Velmor::UI;
-using Velmor::Testing::PageURL;
 using Velmor::Testing::PagesFolder;
+using Velmor::Testing::PageURL;
 using Velmor::Testing::PumpUntil;
 
 namespace
@@ -74,8 +74,7 @@ std::set<std::string> listeningSockets()
 }
 
 // The start script of these tests: a stand-in for the game's own bridge
-const char* kProbeScript =
-  "var Game = { send: function (value) { __velmorCall(JSON.stringify(value)); } };";
+const char* kProbeScript = "var Game = { send: function (value) { __velmorCall(JSON.stringify(value)); } };";
 
 struct ViewFixture : ::testing::Test
 {
@@ -90,10 +89,12 @@ struct ViewFixture : ::testing::Test
     settings.screencast = false;
     settings.allowedFolder = PagesFolder();
     settings.startScript = kProbeScript;
-    view.SetBindingCallback([this](const std::string& payload) {
-      std::string error;
-      calls.push_back(Json::parse(payload, error));
-    });
+    view.SetBindingCallback(
+        [this](const std::string& payload)
+        {
+          std::string error;
+          calls.push_back(Json::parse(payload, error));
+        });
     view.Initialize(core, PageURL("view.html"), settings);
   }
 
@@ -160,18 +161,24 @@ TEST_F(ViewFixture, StartScriptRunsFirstAndPageEventsArriveExactly)
 
   // Quotes, backslashes, newlines, non-ASCII and an empty text travel unchanged, in order
   const std::vector<std::string> texts = {
-    R"({"text":"quote \" backslash \\ slash /"})", "line one\nline two\r\n\ttab", "Grüße, 東京, 😀", "", "{}",
+      R"({"text":"quote \" backslash \\ slash /"})",
+      "line one\nline two\r\n\ttab",
+      "Grüße, 東京, 😀",
+      "",
+      "{}",
   };
   for (const std::string& text : texts)
     view.TriggerPageEvent("s-msg", text);
   std::vector<Json> events;
-  ASSERT_TRUE(PumpUntil([this] { pump(); }, [&] {
-    events.clear();
-    for (const Json& call : calls)
-      if (call[0].string_value() == "event")
-        events.push_back(call);
-    return events.size() >= texts.size();
-  }));
+  ASSERT_TRUE(PumpUntil([this] { pump(); },
+                        [&]
+                        {
+                          events.clear();
+                          for (const Json& call : calls)
+                            if (call[0].string_value() == "event")
+                              events.push_back(call);
+                          return events.size() >= texts.size();
+                        }));
   for (std::size_t i = 0; i < texts.size(); ++i)
   {
     EXPECT_EQ(events[i][1].string_value(), "s-msg");
@@ -227,20 +234,20 @@ TEST(UIView, AllowsOnlyFilesInsideThePagesFolder)
 {
   const std::string folder = "/game/Assets/UI";
   const std::vector<std::pair<std::string, bool>> cases = {
-    {"file:///game/Assets/UI/game.html", true},
-    {"file:///game/Assets/UI/img/logo.png?v=2#top", true},
-    {"file:///game/Assets/UI/sub/../game.html", true},
-    {"data:image/png;base64,AAAA", true},
-    {"about:blank", true},
-    {"file:///game/Assets/UI", false},
-    {"file:///game/Assets/UI/../secret.txt", false},
-    {"file:///game/Assets/UI/%2e%2e/secret.txt", false},
-    {"file:///game/Assets/UIX/page.html", false},
-    {"file:///etc/passwd", false},
-    {"file://host/game/Assets/UI/game.html", false},
-    {"http://127.0.0.1/", false},
-    {"https://example.com/game/Assets/UI/game.html", false},
-    {"chrome://version", false},
+      {"file:///game/Assets/UI/game.html", true},
+      {"file:///game/Assets/UI/img/logo.png?v=2#top", true},
+      {"file:///game/Assets/UI/sub/../game.html", true},
+      {"data:image/png;base64,AAAA", true},
+      {"about:blank", true},
+      {"file:///game/Assets/UI", false},
+      {"file:///game/Assets/UI/../secret.txt", false},
+      {"file:///game/Assets/UI/%2e%2e/secret.txt", false},
+      {"file:///game/Assets/UIX/page.html", false},
+      {"file:///etc/passwd", false},
+      {"file://host/game/Assets/UI/game.html", false},
+      {"http://127.0.0.1/", false},
+      {"https://example.com/game/Assets/UI/game.html", false},
+      {"chrome://version", false},
   };
   for (const auto& [url, allowed] : cases)
     EXPECT_EQ(View::IsAllowedURL(url, folder), allowed) << url;
@@ -252,5 +259,6 @@ TEST(UIView, ConsoleMessageLayout)
             "javascript [game.html 12]\n> hello\n\n");
   EXPECT_EQ(View::FormatConsoleMessage("", 0, "no source", false), "javascript \n> no source\n\n");
   EXPECT_EQ(View::FormatConsoleMessage("a\\b.js", 3, "x", true),
-            "\x1b[1;32mjavascript \x1b[1;33m[\x1b[0;33mb.js\x1b[0;37m 3\x1b[1;33m]\x1b[0;37m\n> \x1b[1;37mx\n\n\x1b[0;37m");
+            "\x1b[1;32mjavascript \x1b[1;33m[\x1b[0;33mb.js\x1b[0;37m 3\x1b[1;33m]\x1b[0;37m\n> "
+            "\x1b[1;37mx\n\n\x1b[0;37m");
 }

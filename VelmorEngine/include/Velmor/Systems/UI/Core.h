@@ -48,7 +48,8 @@ public:
   /// Used for what must not wait for the main thread (screencast frames, request checks)
   using MessageFilter = std::function<bool(const Json& message)>;
   /// An event (a message with a method and no id), on the main thread
-  using EventCallback = std::function<void(const std::string& method, const Json& params, const std::string& sessionId)>;
+  using EventCallback =
+      std::function<void(const std::string& method, const Json& params, const std::string& sessionId)>;
 
   explicit Core(LaunchSettings settings = {});
   ~Core();
