@@ -8,6 +8,16 @@ function(velmor_target_defaults target)
   endif()
 endfunction()
 
+# Programs take the whole engine archive: component, system and effect types register themselves
+# from files nothing else refers to, and a plain archive link would drop them. Given once, ahead of
+# the objects, so the usual (possibly repeated) archive entries later on the line add nothing twice.
+# Tests link only what they use, so each one sees the systems it sets up and no others
+function(velmor_link_whole_engine target)
+  target_link_options(${target} PRIVATE "LINKER:--whole-archive" "$<TARGET_FILE:velmor>"
+                      "LINKER:--no-whole-archive")
+  target_link_libraries(${target} PRIVATE velmor)
+endfunction()
+
 if(VELMOR_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
