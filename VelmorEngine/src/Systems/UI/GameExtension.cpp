@@ -79,7 +79,7 @@ constexpr const char* kScriptHead = R"JS(var Game = (function () {
         return state.playing.indexOf(name) >= 0;
       },
       play: function (name, data) {
-        if (data !== undefined && data !== null && !data.mode) data.mode = 0;
+        if (data !== null && typeof data === 'object' && !data.mode) data.mode = 0;
         call('audioPlay', [serialize(name), data === undefined || data === null ? '{}' : jsonText(data)]);
       },
       stop: function (name, fade) { call('audioStop', [serialize(name), fade === undefined ? true : serialize(fade)]); },

@@ -9,6 +9,7 @@
 #include <Velmor/Systems/Utilities/Tween.h>
 #include <Velmor/Systems/Utilities/TweenManager.h>
 #include <Velmor/Testing/Failure.h>
+#include <Velmor/Utilities/Application.h>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,8 @@ struct ScreenFixture : ::testing::Test
     return settings;
   }
 
+  // A match's world steps by the application's frame time
+  Application app{0, nullptr};
   std::vector<std::string> log;
   std::vector<std::pair<std::string, Json>> events;
   TimerManager timers;

@@ -189,6 +189,80 @@ TEST_F(BridgeFixture, GameComesFirstReadyRaisesTheEventAndPageEventsArriveExactl
   EXPECT_EQ(pageEvents("s-msg")[0], "s-msg " + data.dump());
 }
 
+TEST_F(BridgeFixture, PageEventsWithoutAHandlerAreDropped)
+{
+  start();
+  eval("window.kept = Game.triggerJSON; delete Game.triggerJSON; 0");
+  ui->Send("dropped", Json::object{});
+  eval("Game.triggerJSON = window.kept; 0");
+  ui->Send("kept", Json::object{});
+  ASSERT_TRUE(waitFor([&] { return !pageEvents("kept").empty(); }));
+  EXPECT_EQ(pageEvents("dropped"), std::vector<std::string>{});
+}
+
+// What each member of Game hands to the game: the native's name and its arguments by position,
+// defaults filled in. Read-only members hand over nothing, they answer in the page
+TEST_F(BridgeFixture, WrappersPassTheirNativeAndArguments)
+{
+  start();
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"Game.ready()", R"([["ready"]])"},
+      {"Game.exit()", R"([["exit"]])"},
+      {"Game.showCursor(false)", R"([["showCursor",false]])"},
+      {"Game.setCursorWarped(true)", R"([["setCursorWarped",true]])"},
+      {"Game.getAvailableDisplayModes()", "[]"},
+      {"Game.getDisplayMode()", "[]"},
+      {"Game.setDisplayMode({width: 800, height: 600, refreshRate: 60})",
+       R"([["setDisplayMode",{"height":600,"refreshRate":60,"width":800}]])"},
+      {"Game.isFullScreen()", "[]"},
+      {"Game.setFullScreen(true)", R"([["setFullScreen",true]])"},
+      {"Game.getTime()", "[]"},
+      // Asked once, then answered from what the game publishes
+      {"Game.Audio.isPlaying('event:/a'); Game.Audio.isPlaying('event:/a')",
+       R"([["audioIsPlaying","event:/a"]])"},
+      {"Game.Audio.play('event:/a')", R"([["audioPlay","event:/a","{}"]])"},
+      {"Game.Audio.play('event:/a', {mode: 2})", R"([["audioPlay","event:/a","{\"mode\":2}"]])"},
+      {"Game.Audio.play('event:/a', {mode: '', x: 1})",
+       R"([["audioPlay","event:/a","{\"mode\":0,\"x\":1}"]])"},
+      {"Game.Audio.play('event:/a', 'text')", R"([["audioPlay","event:/a","\"text\""]])"},
+      {"Game.Audio.stop('event:/a')", R"([["audioStop","event:/a",true]])"},
+      {"Game.Audio.stop('event:/a', false)", R"([["audioStop","event:/a",false]])"},
+      {"Game.Audio.getVolume()", "[]"},
+      {"Game.Audio.setVolume(0.5)", R"([["audioSetVolume",0.5]])"},
+      {"Game.ScreenManager.setScreen('game-play')", R"([["setScreen","game-play","{}"]])"},
+      {"Game.ScreenManager.setScreen('game-play', {map: 'arena', 'é': '\"'})",
+       R"([["setScreen","game-play","{\"map\":\"arena\",\"é\":\"\\\"\"}"]])"},
+      {"Game.ScreenManager.addOverlay('menu')", R"([["addOverlay","menu","{}"]])"},
+      {"Game.ScreenManager.removeScreen(4)", R"([["removeScreen",4]])"},
+      {"Game.ScreenManager.removeCurrent()", R"([["removeCurrent"]])"},
+      {"Game.ScreenManager.messageScreen(1, 'n', {a: [3, true, null], d: new Date(1500), f: function () {}})",
+       R"([["messageScreen",1,"n",{"a":[3,true,null],"d":1.5,"f":null}]])"},
+      {"Game.ScreenManager.getFocusedScreen()", "[]"},
+      {"Game.GamepadManager.getConnected()", "[]"},
+      {"Game.GamepadManager.vibrate(0, 0.5, 250)", R"([["gamepadVibrate",0,0.5,250]])"},
+  };
+  Json::array sources;
+  for (const auto& [source, expected] : cases)
+    sources.push_back(source);
+  // The binding is swapped for a recorder while the cases run: nothing reaches the game
+  const Json seen = eval(R"((function (cases) {
+    var binding = globalThis.__velmorCall, out = [];
+    globalThis.__velmorCall = function (payload) { out[out.length - 1].push(JSON.parse(payload)); };
+    try { cases.forEach(function (source) { out.push([]); (0, eval)(source); }); }
+    finally { globalThis.__velmorCall = binding; }
+    return out;
+  })()" + Json(sources).dump() +
+                         ")");
+  ASSERT_EQ(seen.array_items().size(), cases.size()) << seen.dump();
+  for (std::size_t i = 0; i < cases.size(); ++i)
+  {
+    std::string error;
+    EXPECT_EQ(seen[i].dump(), Json::parse(cases[i].second, error).dump()) << cases[i].first;
+  }
+  EXPECT_EQ(readyCount, 1);
+  EXPECT_TRUE(app->IsRunning());
+}
+
 TEST_F(BridgeFixture, ScreenNativesRunInCallOrderAndDeferredOnesWaitForTheTimers)
 {
   start();
@@ -290,7 +364,12 @@ TEST_F(BridgeFixture, GamepadsTimeAndExit)
 
   eval("Game.GamepadManager.vibrate(1, 0.5, 250)");
   ASSERT_TRUE(waitFor([&] { return !second.rumbles.empty(); }));
+  const Uint32 rumbleStarted = SDL_GetTicks();
   EXPECT_EQ(second.rumbles[0], (VirtualJoystick::Rumble{32767, 32767}));
+  // It stops by itself once the 250 milliseconds are over
+  ASSERT_TRUE(waitFor([&] { return second.rumbles.size() > 1; }));
+  EXPECT_EQ(second.rumbles[1], (VirtualJoystick::Rumble{0, 0}));
+  EXPECT_GE(SDL_GetTicks() - rumbleStarted, 200u);
 
   VirtualGamepad bot = gamepads->CreateVirtualGamepad();
   bot.Press(GamepadButton::A);
@@ -421,6 +500,25 @@ TEST_F(BridgeFixture, DeadBrowserIsRestartedAFewTimesThenTheGameStops)
       waitFor([] { return false; }, 10.0),
       "The user interface's browser failed 2 times in a row (last: its process); the game cannot "
       "go on without it.");
+}
+
+// Natives that need a core system the game did not create
+TEST(UISystemStart, NativesWithoutTheirSystemAreAssertions)
+{
+  UI::UISettings settings;
+  settings.browser = false;
+  UI::UISystem ui("file:///Assets/UI/bridge.html", settings);
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {R"(["removeScreen", 1])", "ScreenManager not created."},
+      {R"(["removeCurrent"])", "ScreenManager not created."},
+      {R"(["messageScreen", 1, "ready", null])", "ScreenManager not created."},
+      {R"(["getFocusedScreen"])", "ScreenManager not created."},
+      {R"(["getConnectedGamepads"])", "GamepadManager not created."},
+      {R"(["gamepadVibrate", 0, 0.5, 250])", "GamepadManager not created."},
+      {R"(["exit"])", "No Application instance."},
+  };
+  for (const auto& [call, message] : cases)
+    EXPECT_VELMOR_FAILURE(ui.GetExtension().Call(call), message);
 }
 
 TEST(UISystemStart, BrowserThatCannotStartIsAnAssertion)

@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <set>
@@ -52,13 +57,14 @@ std::string commandLine(pid_t pid)
   return text;
 }
 
-// Socket inodes in LISTEN state, TCP over IPv4 and IPv6
-std::set<std::string> listeningSockets()
+// Socket inodes in LISTEN state, TCP over IPv4 and IPv6, as the network namespace of `pid` sees
+// them (a sandboxed renderer may have a namespace of its own)
+std::set<std::string> listeningSockets(pid_t pid)
 {
   std::set<std::string> inodes;
-  for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"})
+  for (const char* table : {"tcp", "tcp6"})
   {
-    std::ifstream file(table);
+    std::ifstream file("/proc/" + std::to_string(pid) + "/net/" + table);
     std::string line;
     std::getline(file, line);
     while (std::getline(file, line))
@@ -71,6 +77,31 @@ std::set<std::string> listeningSockets()
     }
   }
   return inodes;
+}
+
+// The socket inodes among the open files of `pid`
+std::vector<std::string> socketInodes(pid_t pid)
+{
+  std::vector<std::string> inodes;
+  std::error_code error;
+  for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error))
+  {
+    const std::string target = std::filesystem::read_symlink(fd.path(), error).string();
+    if (target.rfind("socket:[", 0) == 0)
+      inodes.push_back(target.substr(8, target.size() - 9));
+  }
+  return inodes;
+}
+
+// The open listening TCP sockets of `pid`
+std::vector<std::string> listeningSocketsOf(pid_t pid)
+{
+  const std::set<std::string> listening = listeningSockets(pid);
+  std::vector<std::string> found;
+  for (const std::string& inode : socketInodes(pid))
+    if (listening.count(inode))
+      found.push_back(inode);
+  return found;
 }
 
 // The start script of these tests: a stand-in for the game's own bridge
@@ -193,20 +224,49 @@ TEST_F(ViewFixture, PagesReachOnlyTheirOwnFolderAndNoNetwork)
   EXPECT_EQ((*find("outside"))[1].string_value(), "failed");
   EXPECT_EQ((*find("inside"))[1].string_value(), "ok");
 
+  // The check itself sees a listening socket: one of our own, on a port of the loopback
+  const int own = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(own, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(own, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+  ASSERT_EQ(listen(own, 1), 0);
+  EXPECT_EQ(listeningSocketsOf(getpid()).size(), 1u);
+
+  // Not even the loopback is reachable, by address or by name, over HTTP or a WebSocket
+  ASSERT_EQ(fcntl(own, F_SETFL, O_NONBLOCK), 0);
+  socklen_t length = sizeof(address);
+  ASSERT_EQ(getsockname(own, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  const std::string port = std::to_string(ntohs(address.sin_port));
+  Json reached;
+  bool answered = false;
+  std::string script =
+      "Promise.all(['http://127.0.0.1:PORT/', 'http://localhost:PORT/'].map(function (url) {"
+      "  return fetch(url).then(function () { return 'reached'; }, function () { return 'failed'; });"
+      "}).concat([new Promise(function (done) {"
+      "  var socket = new WebSocket('ws://127.0.0.1:PORT/');"
+      "  socket.onopen = function () { done('reached'); };"
+      "  socket.onerror = function () { done('failed'); };"
+      "})]))";
+  for (std::size_t at = script.find("PORT"); at != std::string::npos; at = script.find("PORT"))
+    script.replace(at, 4, port);
+  view.Evaluate(script,
+                [&](const Json& value)
+                {
+                  reached = value;
+                  answered = true;
+                });
+  ASSERT_TRUE(PumpUntil([this] { pump(); }, [&] { return answered; }));
+  EXPECT_EQ(reached.dump(), R"(["failed","failed","failed"])");
+  EXPECT_LT(accept(own, nullptr, nullptr), 0);
+  close(own);
+
   // Nothing of the browser listens on a TCP port
-  const std::set<std::string> listening = listeningSockets();
-  for (pid_t pid : browserProcesses(core.GetProcessId()))
-  {
-    std::error_code error;
-    for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error))
-    {
-      const std::string target = std::filesystem::read_symlink(fd.path(), error).string();
-      if (target.rfind("socket:[", 0) == 0)
-      {
-        EXPECT_EQ(listening.count(target.substr(8, target.size() - 9)), 0u) << commandLine(pid);
-      }
-    }
-  }
+  const std::vector<pid_t> processes = browserProcesses(core.GetProcessId());
+  EXPECT_GE(processes.size(), 2u);
+  for (pid_t pid : processes)
+    EXPECT_EQ(listeningSocketsOf(pid), std::vector<std::string>{}) << commandLine(pid);
 }
 
 TEST_F(ViewFixture, CrashedRendererIsNoticedAndTheViewLoadsAgain)
