@@ -9,6 +9,11 @@
 #include <Velmor/Systems/Input/GamepadManager.h>
 #include <Velmor/Systems/Input/KeyboardManager.h>
 #include <Velmor/Systems/Input/MouseManager.h>
+#include <Velmor/Systems/Screen/GameplayScreen.h>
+#include <Velmor/Systems/Screen/LoadingScreen.h>
+#include <Velmor/Systems/Screen/ScreenManager.h>
+#include <Velmor/Systems/UI/UISystem.h>
+#include <Velmor/Systems/Utilities/Timer.h>
 #include <Velmor/Systems/Utilities/TimerManager.h>
 #include <Velmor/Systems/Utilities/TweenManager.h>
 #include <Velmor/Systems/Utilities/WindowManager.h>
@@ -16,6 +21,7 @@
 #include <GL/glew.h>
 
 using namespace Velmor;
+using Velmor::UI::UISystem;
 
 namespace
 {
@@ -43,9 +49,8 @@ Solvane::Solvane(int argc, char** argv) : Application(argc, argv)
   //   6. MouseManager
   //   7. AudioManager with "GUIDs.txt"
   //   8. ContentManager
-  //   9. ScreenManager, then its screen factories: "loading" (LoadingScreen), "game-play" (GameModeScreen)
+  //   9. ScreenManager, then its screen factories: "loading" and "game-play" (the match)
   //  10. UISystem with "file:///Assets/UI/game.html"
-  // Systems that do not exist yet join at their place in this list.
   AddSystem<TimerManager>();
   AddSystem<TweenManager>();
   WindowManager* window = AddSystem<WindowManager>("Solvane", 1280, 720, SDL_WINDOW_RESIZABLE,
@@ -56,13 +61,18 @@ Solvane::Solvane(int argc, char** argv) : Application(argc, argv)
   MouseManager* mouse = AddSystem<MouseManager>();
   AddSystem<AudioManager>("GUIDs.txt");
   AddSystem<ContentManager>();
-  // 9: ScreenManager and its two screen factories
-  // 10: UISystem("file:///Assets/UI/game.html")
+  ScreenManager* screens = AddSystem<ScreenManager>();
+  screens->RegisterFactory("loading", [] { return std::make_unique<LoadingScreen>(); });
+  // Stand-in until the match screen exists: a world of its own that pauses under overlays, so
+  // the page's way into a match already works end to end
+  screens->RegisterFactory("game-play", [] { return std::make_unique<GameplayScreen>("game-play"); });
+  // Last: it draws the page over everything the screens drew
+  UISystem* ui = AddSystem<UISystem>("file:///Assets/UI/game.html");
 
   // The game draws its own cursor; aiming reads relative motion
   mouse->ShowCursor(false);
   mouse->SetRelativeMode(true);
-  // On the UI's ready event: a zero-length timer in group -4 opens the "splash" overlay
+  ui->Connect(UI::UI_READY, this, &Solvane::onUIReady);
 
   // Screenshots and timed quits for runs without a player; after every drawing system
   if (UnattendedRun::IsRequested())
@@ -87,6 +97,8 @@ Solvane::Solvane(int argc, char** argv) : Application(argc, argv)
 
 Solvane::~Solvane()
 {
+  if (UISystem::Instance)
+    UISystem::Instance->Disconnect(UI::UI_READY, this, &Solvane::onUIReady);
   if (WindowManager::Instance)
     WindowManager::Instance->Disconnect(WM_RESIZE, this, &Solvane::onWindowResize);
 }
@@ -94,4 +106,16 @@ Solvane::~Solvane()
 void Solvane::onWindowResize(void*, WindowResizeArgs* args)
 {
   setProjection(args->width, args->height);
+}
+
+void Solvane::onUIReady(void*, EventArgs*)
+{
+  // Through a timer, so the overlay opens at the start of a frame like every page request
+  Timer::Create(TimeSpan::Zero, TimerGroups::Default)
+      .Completed(
+          []
+          {
+            if (ScreenManager::Instance)
+              ScreenManager::Instance->AddOverlay("splash", Json());
+          });
 }

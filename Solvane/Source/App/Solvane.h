@@ -4,10 +4,12 @@
 
 namespace Velmor
 {
+struct EventArgs;
 struct WindowResizeArgs;
-}
+} // namespace Velmor
 
-/// The game: creates the core systems, sets up OpenGL and goes full screen
+/// The game: creates the core systems, sets up OpenGL, goes full screen and opens the title
+/// screen once the interface page is ready
 class Solvane : public Velmor::Application
 {
 public:
@@ -16,4 +18,5 @@ public:
 
 private:
   void onWindowResize(void* sender, Velmor::WindowResizeArgs* args);
+  void onUIReady(void* sender, Velmor::EventArgs* args);
 };

@@ -1,4 +1,5 @@
-// The real game, started as a player would start it, under the test display
+// The real game, started as a player would start it, under the test display. The menus need the
+// browser too: the game starts Chromium for its interface page
 
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -131,6 +133,75 @@ void requestClose(Display* display, Window window)
   XFlush(display);
 }
 
+// Polls until `done` holds; false when the time is up or the game ended first
+bool waitFor(pid_t pid, std::chrono::seconds limit, const std::function<bool()>& done)
+{
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end)
+  {
+    if (done())
+      return true;
+    if (!stillRunning(pid))
+      return done();
+    std::this_thread::sleep_for(100ms);
+  }
+  return false;
+}
+
+// A screenshot as RGBA bytes, or null
+struct Picture
+{
+  explicit Picture(const fs::path& path)
+  {
+    if (SDL_Surface* loaded = IMG_Load(path.c_str()))
+    {
+      image = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+      SDL_FreeSurface(loaded);
+    }
+  }
+  ~Picture()
+  {
+    if (image)
+      SDL_FreeSurface(image);
+  }
+  Picture(const Picture&) = delete;
+  Picture& operator=(const Picture&) = delete;
+
+  const unsigned char* At(int x, int y) const
+  {
+    return static_cast<const unsigned char*>(image->pixels) + y * image->pitch + x * 4;
+  }
+
+  /// Share of the pixels in the rectangle for which `test` holds
+  double Share(int left, int top, int width, int height,
+               const std::function<bool(const unsigned char*)>& test) const
+  {
+    int count = 0;
+    for (int y = top; y < top + height; ++y)
+      for (int x = left; x < left + width; ++x)
+        count += test(At(x, y)) ? 1 : 0;
+    return static_cast<double>(count) / (width * height);
+  }
+
+  SDL_Surface* image = nullptr;
+};
+
+bool nearClearColour(const unsigned char* p)
+{
+  return std::abs(p[0] - 0x37) < 12 && std::abs(p[1] - 0x36) < 12 && std::abs(p[2] - 0x45) < 12;
+}
+
+// Text and glowing liquid: far brighter than anything in the game's backdrop
+bool bright(const unsigned char* p)
+{
+  return p[0] + p[1] + p[2] > 3 * 180;
+}
+
+void xdotool(const std::string& arguments)
+{
+  EXPECT_EQ(std::system(("xdotool " + arguments).c_str()), 0) << arguments;
+}
+
 TEST(Game, StaysUpAndExitsCleanlyWhenItsWindowIsClosed)
 {
   fs::remove(errorLog);
@@ -151,7 +222,7 @@ TEST(Game, StaysUpAndExitsCleanlyWhenItsWindowIsClosed)
   EXPECT_FALSE(fs::exists(errorLog));
 }
 
-TEST(Game, UnattendedRunQuitsByItselfAndShowsTheClearedScreen)
+TEST(Game, UnattendedRunQuitsByItselfAndShowsTheClearColourAroundThePage)
 {
   fs::remove(errorLog);
   const fs::path shots = fs::temp_directory_path() / ("SolvaneAppTests-" + std::to_string(getpid()));
@@ -164,19 +235,79 @@ TEST(Game, UnattendedRunQuitsByItselfAndShowsTheClearedScreen)
   EXPECT_FALSE(fs::exists(errorLog));
   EXPECT_TRUE(fs::exists(shots / "frame-000020.png"));
 
-  // The final frame: full screen at the desktop's 1920 x 1080, cleared to the game's colour
+  // The final frame: full screen at the desktop's 1920 x 1080, cleared to the game's colour where
+  // the interface page is transparent (it may be up by then, with the title in the middle)
   SDL_Surface* loaded = IMG_Load((shots / "last.png").c_str());
   ASSERT_NE(loaded, nullptr);
   SDL_Surface* image = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(loaded);
   EXPECT_EQ(image->w, 1920);
   EXPECT_EQ(image->h, 1080);
-  for (auto [x, y] : {std::pair{5, 5}, std::pair{960, 540}, std::pair{1914, 1074}})
+  for (auto [x, y] : {std::pair{5, 5}, std::pair{1914, 5}, std::pair{5, 1074}, std::pair{1914, 1074}})
   {
     const auto* p = static_cast<const unsigned char*>(image->pixels) + y * image->pitch + x * 4;
     EXPECT_EQ((std::vector<int>{p[0], p[1], p[2]}), (std::vector<int>{0x37, 0x36, 0x45})) << x << "," << y;
   }
   SDL_FreeSurface(image);
+  fs::remove_all(shots);
+}
+
+// What a player does first: the title comes up by itself, Enter (a real key press through X) leads
+// to the main menu, and its Quit ends the game cleanly. Each screen is photographed once its entry
+// transition is over, under a name that says which screen the game had on top
+TEST(Game, StartsAtTheTitleAndQuitsFromTheMainMenu)
+{
+  if (std::system("command -v xdotool > /dev/null") != 0)
+    GTEST_SKIP() << "needs xdotool";
+  fs::remove(errorLog);
+  const fs::path shots = fs::temp_directory_path() / ("SolvaneMenus-" + std::to_string(getpid()));
+  fs::remove_all(shots);
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr) << "needs an X display";
+
+  const pid_t pid = launch({"VELMOR_SCREENSHOT_DIR=" + shots.string(), "VELMOR_SCREENSHOT_FRAMES=1"});
+  ASSERT_GT(pid, 0);
+  const Window window = findWindow(display, pid, 60s);
+  EXPECT_NE(window, 0u);
+
+  // The browser starts, the page gets ready, the title enters; slow under sanitizers on a busy machine
+  const fs::path splashShot = shots / "screen-1-splash.png";
+  ASSERT_TRUE(waitFor(pid, 200s, [&] { return fs::exists(splashShot); }));
+  // Where the title's letters stand on the title screen, and the menu's first entry (focused, filled
+  // with glowing liquid) in the main menu
+  const auto title = [](const Picture& p) { return p.Share(600, 620, 720, 140, bright); };
+  const auto firstEntry = [](const Picture& p) { return p.Share(66, 630, 300, 45, bright); };
+  {
+    Picture splash(splashShot);
+    ASSERT_NE(splash.image, nullptr);
+    ASSERT_EQ(splash.image->w, 1920);
+    ASSERT_EQ(splash.image->h, 1080);
+    // The page is transparent in the corners: the game's clear colour shows through
+    EXPECT_GT(splash.Share(0, 0, 40, 40, nearClearColour), 0.9);
+    EXPECT_GT(splash.Share(1880, 1040, 40, 40, nearClearColour), 0.9);
+    EXPECT_GT(title(splash), 0.05);
+    EXPECT_LT(firstEntry(splash), 0.01);
+  }
+
+  if (window)
+    xdotool("windowfocus --sync " + std::to_string(window));
+  xdotool("key Return");
+  const fs::path menuShot = shots / "screen-2-main-menu.png";
+  ASSERT_TRUE(waitFor(pid, 120s, [&] { return fs::exists(menuShot); }));
+  {
+    Picture menu(menuShot);
+    ASSERT_NE(menu.image, nullptr);
+    EXPECT_LT(title(menu), 0.02);
+    EXPECT_GT(firstEntry(menu), 0.02);
+  }
+
+  // Play, Settings, Quit: the focus starts on Play
+  xdotool("key Down");
+  xdotool("key Down");
+  xdotool("key Return");
+  EXPECT_EQ(waitForExit(pid, 60s), 0);
+  XCloseDisplay(display);
+  EXPECT_FALSE(fs::exists(errorLog));
   fs::remove_all(shots);
 }
 } // namespace
