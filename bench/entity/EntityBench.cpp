@@ -8,6 +8,7 @@
 #include <Velmor/Entity/Systems/FilterSystem.h>
 #include <Velmor/Entity/World.h>
 #include <Velmor/Math/Vector2.h>
+#include <Velmor/Utilities/Application.h>
 
 #include <benchmark/benchmark.h>
 
@@ -52,8 +53,23 @@ struct MoveSystem : FilterSystem
   {
     entity->GetComponent<Position>()->value += entity->GetComponent<Velocity>()->value * Step;
   }
+  void Pass() { RunPass(); }
 };
 VELMOR_REGISTER_SYSTEM(MoveSystem, false);
+
+// The same system walking its members itself: one virtual call per pass
+struct BatchedMoveSystem : FilterSystem
+{
+  explicit BatchedMoveSystem(World* world) : FilterSystem(world, 0) { filter_.All<Position, Velocity>(); }
+  void Process(Entity*) override {}
+  void ProcessMembers() override
+  {
+    ForEachMember<Position, Velocity>([](Entity*, Position& position, const Velocity& velocity)
+                                      { position.value += velocity.value * Step; });
+  }
+  void Pass() { RunPass(); }
+};
+VELMOR_REGISTER_SYSTEM(BatchedMoveSystem, false);
 
 Entity* makeEntity(World& world, bool allFour)
 {
@@ -80,19 +96,40 @@ void perEntity(benchmark::State& state, std::int64_t entities)
 }
 } // namespace
 
-// One SM_UPDATE: the system's pass over every member (the world's camera update rides along)
-static void BM_FilterSystemPass(benchmark::State& state)
+// The auto-added systems (physics among them) step by the application's frame time
+static Application& application()
 {
+  static Application app(0, nullptr);
+  return app;
+}
+
+// One pass of the system over every member, as its SM_UPDATE handler runs it
+template <typename System> static void systemPass(benchmark::State& state)
+{
+  application();
   const auto count = state.range(0);
   World world;
-  world.GetSystemManager()->AddSystem<MoveSystem>();
+  auto* system = world.GetSystemManager()->AddSystem<System>();
   for (std::int64_t i = 0; i < count; ++i)
     makeEntity(world, false);
   for (auto _ : state)
-    world.Update();
+    system->Pass();
   perEntity(state, count);
 }
+
+// Process called for each member, which looks its components up
+static void BM_FilterSystemPass(benchmark::State& state)
+{
+  systemPass<MoveSystem>(state);
+}
 BENCHMARK(BM_FilterSystemPass)->Arg(1000)->Arg(10000);
+
+// ForEachMember: the components come with the member list
+static void BM_FilterSystemPassBatched(benchmark::State& state)
+{
+  systemPass<BatchedMoveSystem>(state);
+}
+BENCHMARK(BM_FilterSystemPassBatched)->Arg(1000)->Arg(10000);
 
 // The peer: the same arithmetic over a packed array
 static void BM_PlainArrayPass(benchmark::State& state)
@@ -109,12 +146,13 @@ static void BM_PlainArrayPass(benchmark::State& state)
   }
   perEntity(state, count);
 }
-BENCHMARK(BM_PlainArrayPass)->Arg(10000);
+BENCHMARK(BM_PlainArrayPass)->Arg(1000)->Arg(10000);
 
 // Create and activate a batch of entities with four components (a Transform comes with each),
 // delete them all, and let the next update remove them; the filter system sees every change
 static void BM_CreateAndRemove(benchmark::State& state)
 {
+  application();
   const auto count = state.range(0);
   World world;
   world.GetSystemManager()->AddSystem<MoveSystem>();

@@ -6,6 +6,11 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <memory>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 
 using namespace EntityTesting;
 using ::testing::ElementsAre;
@@ -242,3 +247,21 @@ TEST_F(EntityLifecycle, DestroyingTheWorldDestroysRemainingComponentsWithoutEven
   }
   EXPECT_THAT(Log(), ElementsAre("destroy Beta", "destroy Alpha"));
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+TEST_F(EntityLifecycle, ADestroyedComponentStaysPoisonedForAWhile)
+{
+  // Components come from pools: a dangling pointer must still be reported, so the block is
+  // poisoned and not handed out again at once
+  Entity* entity = make({new Alpha()});
+  Alpha* alpha = entity->GetComponent<Alpha>();
+  entity->RemoveComponent<Alpha>();
+  EXPECT_TRUE(__asan_address_is_poisoned(alpha));
+  std::vector<std::unique_ptr<Alpha>> more;
+  for (int i = 0; i < 100; ++i)
+    more.push_back(std::make_unique<Alpha>());
+  for (const auto& other : more)
+    EXPECT_NE(other.get(), alpha);
+  EXPECT_TRUE(__asan_address_is_poisoned(alpha));
+}
+#endif

@@ -5,6 +5,9 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <functional>
+
 using namespace EntityTesting;
 using ::testing::ElementsAre;
 
@@ -182,4 +185,93 @@ TEST_F(FilterSystems, AZeroFilterTakesEveryLiveEntity)
   world.Update();
   EXPECT_EQ(everything.count, 2);
   everything.OnRemove();
+}
+
+namespace
+{
+/// Walks its members itself, checking each row against the entity's own components
+struct BatchedPair : FilterSystem
+{
+  explicit BatchedPair(World* world) : FilterSystem(world, 0) { filter_.All<Alpha, Beta>(); }
+  void Process(Entity*) override {}
+  void ProcessMembers() override
+  {
+    ForEachMember<Beta, Alpha>(
+        [this](Entity* entity, Beta& beta, Alpha& alpha)
+        {
+          visited.push_back(entity->GetUniqueID());
+          rowsCurrent =
+              rowsCurrent && &alpha == entity->GetComponent<Alpha>() && &beta == entity->GetComponent<Beta>();
+          if (onVisit)
+            onVisit(entity);
+        });
+  }
+  void WalkGamma()
+  {
+    ForEachMember<Gamma>([](Entity*, Gamma&) {});
+  }
+
+  std::vector<std::uint32_t> visited;
+  bool rowsCurrent = true;
+  std::function<void(Entity*)> onVisit;
+};
+VELMOR_REGISTER_SYSTEM(BatchedPair, false);
+
+/// Puts a fresh Beta back whenever one is detached, before the systems hear of the removal
+struct BetaRestorer
+{
+  explicit BetaRestorer(EntityManager* manager) : manager(manager)
+  {
+    manager->Connect(EM_COMPONENT_REMOVED, this, &BetaRestorer::onRemoved);
+  }
+  ~BetaRestorer() { manager->Disconnect(EM_COMPONENT_REMOVED, this, &BetaRestorer::onRemoved); }
+  void onRemoved(void*, EntityEventArgs* args)
+  {
+    if (args->component->GetTypeID() == ComponentRegistrar::ID<Beta>() &&
+        args->entity->GetState() == Entity::StateActive)
+      args->entity->AddComponent(new Beta());
+  }
+  EntityManager* manager;
+};
+} // namespace
+
+TEST(BatchedFilterSystem, WalksInProcessOrderWithCurrentComponentsAndSkipsDeletedMembers)
+{
+  World world;
+  // Connected ahead of the systems, so a member's Beta is replaced while it stays a member
+  BetaRestorer restorer(world.GetEntityManager());
+  auto* perEntity = world.GetSystemManager()->AddSystem<PairSystem>();
+  auto* batched = world.GetSystemManager()->AddSystem<BatchedPair>();
+  std::vector<Entity*> entities;
+  for (int i = 0; i < 6; ++i)
+    entities.push_back(world.BuildEntity(
+        [](Entity* entity)
+        {
+          entity->GetEntityManager()->AttachComponent(entity, new Alpha());
+          entity->GetEntityManager()->AttachComponent(entity, new Beta());
+        }));
+  entities[1]->Delete();
+  entities[3]->RemoveComponent<Beta>();
+  ASSERT_TRUE(batched->IsMember(entities[3]));
+
+  world.Update();
+  EXPECT_EQ(batched->visited, perEntity->processed);
+  EXPECT_EQ(batched->visited.size(), 5u);
+  EXPECT_TRUE(batched->rowsCurrent);
+
+  // The first member visited deletes the last one: it is not visited, and leaves at once
+  batched->visited.clear();
+  const std::vector<Entity*> order = batched->GetMembers();
+  batched->onVisit = [&](Entity* entity)
+  {
+    if (entity == order.front())
+      order.back()->Delete();
+  };
+  world.Update();
+  EXPECT_EQ(batched->visited.size(), order.size() - 1);
+  EXPECT_EQ(std::count(batched->visited.begin(), batched->visited.end(), order.back()->GetUniqueID()), 0);
+  EXPECT_EQ(batched->GetMemberCount(), order.size() - 1);
+  EXPECT_FALSE(batched->IsMember(order.back()));
+
+  EXPECT_VELMOR_FAILURE(batched->WalkGamma(), "ForEachMember takes the filter's all-of types only.");
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 
 namespace Velmor::ECS
 {
@@ -29,6 +31,21 @@ public:
   std::uint32_t GetSerial() const { return serial_; }
   /// The owning entity, null until attached
   Entity* GetEntity() const { return entity_; }
+
+  // Components come from pools of equal-sized blocks, so the components a system walks lie close
+  // together instead of scattered over the heap. Main thread only, like the rest of the framework
+  static void* operator new(std::size_t size);
+  static void operator delete(void* block, std::size_t size) noexcept;
+  static void* operator new(std::size_t size, std::align_val_t alignment)
+  {
+    return ::operator new(size, alignment);
+  }
+  static void operator delete(void* block, std::size_t size, std::align_val_t alignment) noexcept
+  {
+    ::operator delete(block, size, alignment);
+  }
+  static void* operator new(std::size_t, void* place) noexcept { return place; }
+  static void operator delete(void*, void*) noexcept {}
 
 protected:
   explicit Component(ComponentTypeID typeId)
