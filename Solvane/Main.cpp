@@ -1,9 +1,12 @@
+#include <App/ComponentOrder.h>
 #include <App/Solvane.h>
 
 #include <Velmor/Utilities/Assert.h>
 
 int main(int argc, char** argv)
 {
+  // Before anything uses a component id
+  SetComponentOrder();
   // First, so a failure anywhere after it tells the player where the report is
   Velmor::RegisterCrashNotice();
   {

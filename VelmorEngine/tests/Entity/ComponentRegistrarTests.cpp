@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace EntityTesting;
@@ -52,6 +53,16 @@ TEST(ComponentRegistrar, NamesMasksAndIdsAgree)
   EXPECT_FALSE(ComponentRegistrar::GetMask("Nothing", untouched));
   EXPECT_EQ(untouched, 42u);
   EXPECT_EQ(ComponentRegistrar::Instantiate("Nothing"), nullptr);
+}
+
+TEST(ComponentRegistrar, WithoutAListIdsFollowTheNames)
+{
+  // Whatever order the files initialise in (this program lists no order)
+  std::vector<std::string> names;
+  for (int id = 0; id < ComponentRegistrar::GetTypeCount(); ++id)
+    names.push_back(ComponentRegistrar::Reflect(static_cast<ComponentTypeID>(id)).name);
+  EXPECT_TRUE(std::is_sorted(names.begin(), names.end())) << ::testing::PrintToString(names);
+  EXPECT_THAT(names, ::testing::IsSupersetOf({"Alpha", "Beta", "Gamma", "Delta", "Gauge", "Transform"}));
 }
 
 TEST(ComponentRegistrar, InstantiateCopyAndMembersRoundTrip)

@@ -30,7 +30,7 @@ template <typename Self> struct Probe : Component
   void OnInitialize() override { Log().push_back("init " + NameOf(this)); }
 };
 
-// Registered in this order, so their ids rise from Alpha to Delta
+// Without a listed order ids follow the names, so they rise from Alpha to Gamma
 struct Alpha : Probe<Alpha>
 {
   int count = 0;

@@ -1,8 +1,11 @@
 #pragma once
 
-// Component types are registered by name during static initialisation; the order in which the
-// registrations run gives the ids (0 to 63), and the ids give the activation order of an entity's
-// components. Registering a type with its reflected members is one statement in the type's .cpp:
+// Component types are registered by name during static initialisation; ids (0 to 63) are given
+// when they are first needed, all at once, so they do not depend on the order in which files
+// happen to be initialised. A program may list type names first (SetOrder, before anything uses
+// an id): listed names take ids 0, 1, 2... in list order, and every other type follows in order of
+// name. The ids give the activation order of an entity's components. Registering a type with its
+// reflected members is one statement in the type's .cpp:
 //
 //   VELMOR_REGISTER_COMPONENT(Renderable)
 //       .Member("layer", &Renderable::layer)                      // JsonSerializer<int>
@@ -13,8 +16,7 @@
 // object file of a static library that nothing references is left out, registration and all.
 // Members that are private are registered from a static member of the type instead, e.g.
 //   const ComponentRegistration<Zone> Zone::registration = ComponentRegistration<Zone>("Zone").Member(...);
-// A type may be registered from several places: the first registration that runs counts. To fix
-// the ids of a whole program, register its types in one list in one file, in the wanted order.
+// A type may be registered from several places: the first registration that runs counts.
 
 #include <Velmor/Entity/Components/Component.h>
 #include <Velmor/Utilities/Assert.h>
@@ -27,6 +29,7 @@
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace Velmor::ECS
 {
@@ -57,11 +60,14 @@ struct ComponentType
   }
 };
 
-/// Class-wide id and mask of T; constant-initialised, so they read "unregistered" until Register
+/// Class-wide id and mask of T; constant-initialised, so they read "no id" until ids are given
+/// (no component exists before that, so lookups by them rightly find nothing)
 template <typename T> struct ComponentTypeInfo
 {
   static inline ComponentTypeID id = InvalidComponentType;
   static inline std::uint64_t mask = 0;
+  /// Position in the registrar's list of registered types; -1 until registered
+  static inline int entry = -1;
 };
 
 class ComponentRegistrar
@@ -70,19 +76,24 @@ public:
   using Factory = Component* (*)();
   using Copier = Component* (*)(const Component&);
 
-  /// Gives T the next id under `name`; registering T again does nothing. A 65th type is an
-  /// assertion, and so is a second type under a name already taken
+  /// Registers T under `name`; registering T again does nothing. T's id is given with the others
+  /// at first use, or at once when ids have been given already. A second type under a name
+  /// already taken, and a 65th type, are assertions
   template <typename T> static void Register(const std::string& name)
   {
     static_assert(std::is_base_of_v<Component, T>, "component types derive from Component");
     static_assert(std::is_default_constructible_v<T>, "component types need a default constructor");
     static_assert(std::is_copy_constructible_v<T>, "component types need a copy constructor");
-    if (ComponentTypeInfo<T>::id != InvalidComponentType)
+    if (ComponentTypeInfo<T>::entry >= 0)
       return;
-    const ComponentTypeID id = add(name, &create<T>, &copy<T>);
-    ComponentTypeInfo<T>::id = id;
-    ComponentTypeInfo<T>::mask = std::uint64_t{1} << id;
+    ComponentTypeInfo<T>::entry =
+        add(name, &create<T>, &copy<T>, &ComponentTypeInfo<T>::id, &ComponentTypeInfo<T>::mask);
   }
+
+  /// Fixes the ids: the listed names take ids 0, 1, 2... in list order, whether or not a type of
+  /// that name is registered yet (one registered later takes its listed id); other types follow
+  /// in order of name. Call it before anything uses an id; afterwards it is an assertion
+  static void SetOrder(const std::vector<std::string>& names);
 
   /// Adds a reflected member to a registered type
   template <typename T>
@@ -90,26 +101,25 @@ public:
                              std::function<Json(const void*)> serializer,
                              std::function<void(const Json&, void*)> deserializer)
   {
-    addMember(ComponentTypeInfo<T>::id, member,
+    addMember(ComponentTypeInfo<T>::entry, member,
               ComponentMember{std::move(accessor), std::move(serializer), std::move(deserializer)});
   }
 
   /// T's id; an unregistered T is an assertion
   template <typename T> static ComponentTypeID ID()
   {
-    Assert(ComponentTypeInfo<T>::id != InvalidComponentType, "Component type not registered.");
+    if (ComponentTypeInfo<T>::id == InvalidComponentType)
+      assign(ComponentTypeInfo<T>::entry);
     return ComponentTypeInfo<T>::id;
   }
   /// T's mask (1 << id); an unregistered T is an assertion
   template <typename T> static std::uint64_t Mask()
   {
-    Assert(ComponentTypeInfo<T>::id != InvalidComponentType, "Component type not registered.");
+    if (ComponentTypeInfo<T>::id == InvalidComponentType)
+      assign(ComponentTypeInfo<T>::entry);
     return ComponentTypeInfo<T>::mask;
   }
-  template <typename T> static bool IsRegistered()
-  {
-    return ComponentTypeInfo<T>::id != InvalidComponentType;
-  }
+  template <typename T> static bool IsRegistered() { return ComponentTypeInfo<T>::entry >= 0; }
 
   /// Name, mask and members of a registered id; any other id is an assertion
   static const ComponentType& Reflect(ComponentTypeID id);
@@ -122,12 +132,15 @@ public:
   static bool GetMask(const std::string& name, std::uint64_t& mask);
   /// Whether the name is registered; if so its id
   static bool GetID(const std::string& name, ComponentTypeID& id);
-  /// Number of registered types (the next id)
+  /// Number of ids in use (the next id), listed names without a type included
   static int GetTypeCount();
 
 private:
-  static ComponentTypeID add(const std::string& name, Factory factory, Copier copier);
-  static void addMember(ComponentTypeID id, const std::string& member, ComponentMember reflected);
+  static int add(const std::string& name, Factory factory, Copier copier, ComponentTypeID* id,
+                 std::uint64_t* mask);
+  static void addMember(int entry, const std::string& member, ComponentMember reflected);
+  // Gives the ids if that has not happened yet; asserts that the entry is registered
+  static void assign(int entry);
 
   template <typename T> static Component* create() { return new T(); }
   template <typename T> static Component* copy(const Component& component)

@@ -1,0 +1,28 @@
+// The game's component ids: set as main sets them, before anything else uses an id
+
+#include <App/ComponentOrder.h>
+
+#include <Velmor/Entity/Components/ComponentRegistrar.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace Velmor::ECS;
+
+TEST(ComponentOrder, TheGameListFixesTheIdsOfEveryTypeBuiltSoFar)
+{
+  SetComponentOrder();
+  const std::pair<std::string, int> expected[] = {{"AccelerationZone", 4}, {"AnimationComponent", 5},
+                                                  {"AudioEmitters", 6},    {"KinematicChild", 15},
+                                                  {"OrbitData", 17},       {"ParticleEmitter", 18},
+                                                  {"Renderable", 20},      {"RigidBody2D", 21},
+                                                  {"Transform", 23},       {"Zone", 24}};
+  for (const auto& [name, id] : expected)
+  {
+    ComponentTypeID actual = InvalidComponentType;
+    ASSERT_TRUE(ComponentRegistrar::GetID(name, actual)) << name;
+    EXPECT_EQ(actual, id) << name;
+  }
+  EXPECT_GE(ComponentRegistrar::GetTypeCount(), 25);
+}
