@@ -13,11 +13,16 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -38,6 +43,35 @@ double wallMilliseconds()
 {
   return std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch())
       .count();
+}
+
+// CPU time used so far by the live processes of the browser's process group (the browser, its
+// renderers and helpers): with the machine shared, it tells the browser's own cost from waiting
+double browserCpuMilliseconds(pid_t group)
+{
+  double ticks = 0.0;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", error))
+  {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos)
+      continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t close = line.rfind(')');
+    if (close == std::string::npos)
+      continue;
+    std::istringstream rest(line.substr(close + 2));
+    std::string field;
+    std::vector<std::string> fields;
+    while (rest >> field)
+      fields.push_back(field);
+    // From the state on: state ppid pgrp ... utime is the 12th, stime the 13th
+    if (fields.size() > 12 && std::stol(fields[2]) == group)
+      ticks += std::stod(fields[11]) + std::stod(fields[12]);
+  }
+  return ticks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 double percentile(std::vector<double> values, double p)
@@ -116,6 +150,7 @@ bool sameColour(std::uint32_t pixel, int r, int g, int b)
 
 static void BM_StartUpToReady(benchmark::State& state)
 {
+  std::vector<double> startCpu;
   for (auto _ : state)
   {
     Host host;
@@ -127,7 +162,9 @@ static void BM_StartUpToReady(benchmark::State& state)
       return;
     }
     state.SetIterationTime(millisecondsSince(start) / 1000.0);
+    startCpu.push_back(browserCpuMilliseconds(host.ui->GetCore()->GetProcessId()));
   }
+  state.counters["browser_cpu_ms"] = percentile(startCpu, 0.5);
 }
 BENCHMARK(BM_StartUpToReady)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
@@ -141,6 +178,8 @@ static void BM_DomChangeToTexture(benchmark::State& state)
     return;
   }
 
+  const pid_t browser = host.ui->GetCore()->GetProcessId();
+  const double browserCpuBefore = browserCpuMilliseconds(browser);
   std::vector<double> fromChange;
   std::vector<double> fromEvent;
   std::vector<double> receivedToDrawn;
@@ -181,6 +220,8 @@ static void BM_DomChangeToTexture(benchmark::State& state)
     // Read outside the timed part
     fromChange.push_back(drawnAt - host.eval("window.changedAt").number_value());
   }
+  state.counters["browser_cpu_per_change_ms"] =
+      (browserCpuMilliseconds(browser) - browserCpuBefore) / static_cast<double>(fromChange.size());
   state.counters["change_median_ms"] = percentile(fromChange, 0.5);
   state.counters["change_p90_ms"] = percentile(fromChange, 0.9);
   state.counters["event_median_ms"] = percentile(fromEvent, 0.5);
