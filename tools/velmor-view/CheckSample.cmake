@@ -1,16 +1,89 @@
-# cmake -DTOOL=... -DROOT=... -DOUT=... -P CheckSample.cmake
-file(REMOVE ${OUT})
-execute_process(COMMAND ${TOOL} --root ${ROOT} --world Sample --frames 20 --dt 0.05 --size 320x180
-                        --camera 0,0,20 --screenshot ${OUT}
-                RESULT_VARIABLE result)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "velmor-view failed: ${result}")
-endif()
-if(NOT EXISTS ${OUT})
-  message(FATAL_ERROR "no screenshot at ${OUT}")
-endif()
-# A blank or single-colour frame compresses to a few hundred bytes; the sample has textured sprites
-file(SIZE ${OUT} size)
-if(size LESS 8000)
-  message(FATAL_ERROR "screenshot looks empty (${size} bytes)")
+# cmake -DCASE=Sample|Particles|Physics|Failure -DTOOL=velmor-view -DCHECK=velmor-png-check
+#       -DROOT=<folder with Assets/> -DOUT=<scratch folder> -P CheckSample.cmake
+file(REMOVE_RECURSE ${OUT})
+file(MAKE_DIRECTORY ${OUT})
+
+# Runs the viewer; it must succeed
+function(view)
+  execute_process(COMMAND ${TOOL} --root ${ROOT} ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE output
+                  ERROR_VARIABLE output)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "velmor-view ${ARGN} failed (${result}):\n${output}")
+  endif()
+endfunction()
+
+# Checks a screenshot's size and content with velmor-png-check
+function(check png)
+  if(NOT EXISTS ${png})
+    message(FATAL_ERROR "no screenshot at ${png}")
+  endif()
+  execute_process(COMMAND ${CHECK} ${png} ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE output
+                  ERROR_VARIABLE output)
+  message(STATUS "${output}")
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${png} does not show what it should")
+  endif()
+endfunction()
+
+if(CASE STREQUAL "Sample")
+  # Textured sprites, an animated orb, blur and wave: a few hundred colours at least
+  view(--world Sample --frames 20 --dt 0.05 --size 320x180 --camera 0,0,20 --screenshot ${OUT}/sample.png)
+  check(${OUT}/sample.png --size 320x180 --min-colours 200)
+
+elseif(CASE STREQUAL "Particles")
+  # The emitters need the timers and tweens of the core systems; after 1.5 s every emitter is
+  # going. The sparks are the dark floor texture tinted: the orange burst, the blue fountain and
+  # the purple swirl must all show against the background (13, 16, 27)
+  view(--world ParticleSample --frames 30 --dt 0.05 --size 480x270 --camera 0,0,14
+       --screenshot ${OUT}/particles.png)
+  check(${OUT}/particles.png --size 480x270 --min-colours 100 --pixels 55,35,12,20,100,1000000
+        --pixels 25,55,88,15,100,1000000 --pixels 52,27,65,20,100,1000000)
+
+elseif(CASE STREQUAL "Physics")
+  # Without the switch no debug lines; with it the outlines, normals (green), centres (blue) and
+  # the zone (cyan) appear. The bodies start overlapping, so the first frame differs from a later one
+  set(common --world PhysicsSample --dt 0.0166667 --size 480x270 --camera 0,0,20)
+  view(${common} --frames 1 --screenshot ${OUT}/first.png)
+  view(${common} --frames 90 --screenshot ${OUT}/plain.png)
+  view(${common} --frames 90 --physics-debug --screenshot ${OUT}/debug.png)
+  check(${OUT}/plain.png --size 480x270 --min-colours 100
+        --pixels 0,255,0,10,0,0 --pixels 0,0,255,10,0,0 --pixels 0,255,255,10,0,0)
+  check(${OUT}/debug.png --size 480x270 --min-colours 100
+        --pixels 0,255,0,10,20,1000000 --pixels 0,0,255,10,20,1000000 --pixels 0,255,255,10,40,1000000)
+  file(SHA256 ${OUT}/first.png first)
+  file(SHA256 ${OUT}/plain.png later)
+  if(first STREQUAL later)
+    message(FATAL_ERROR "the bodies did not move in 90 frames")
+  endif()
+
+elseif(CASE STREQUAL "Failure")
+  # A failed check inside the engine ends the viewer with the engine's report, on the console and
+  # in "ErrorLog.txt" of the root
+  set(root ${OUT}/root)
+  file(MAKE_DIRECTORY ${root}/Assets/Worlds)
+  file(CREATE_LINK ${ROOT}/Assets/Shaders ${root}/Assets/Shaders SYMBOLIC)
+  file(WRITE ${root}/Assets/Worlds/Broken.world "{ \"entities\": [ ")
+  execute_process(COMMAND ${TOOL} --root ${root} --world Broken --size 64x64 RESULT_VARIABLE result
+                  OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  set(message "Error parsing World JSON (Assets/Worlds/Broken.world)")
+  if(NOT result EQUAL 1 OR NOT output MATCHES "ASSERTION FAILED" OR NOT output MATCHES "Broken.world")
+    message(FATAL_ERROR "expected the engine's report and exit code 1, got ${result}:\n${output}")
+  endif()
+  file(READ ${root}/ErrorLog.txt log)
+  string(FIND "${log}" "${message}" at)
+  if(at LESS 0)
+    message(FATAL_ERROR "ErrorLog.txt lacks \"${message}\":\n${log}")
+  endif()
+
+  # Bad options are the tool's own: usage and exit code 2, before any window opens
+  foreach(bad "--frames;abc" "--dt;-1" "--size;12" "--camera;1,2" "--bogus;1" "--world")
+    execute_process(COMMAND ${TOOL} --root ${root} --world Broken ${bad} RESULT_VARIABLE result
+                    OUTPUT_QUIET ERROR_VARIABLE output)
+    if(NOT result EQUAL 2 OR NOT output MATCHES "usage: velmor-view")
+      message(FATAL_ERROR "${bad}: expected usage and exit code 2, got ${result}:\n${output}")
+    endif()
+  endforeach()
+
+else()
+  message(FATAL_ERROR "unknown case ${CASE}")
 endif()

@@ -1,18 +1,24 @@
 // velmor-view: shows a world from an assets folder without starting the game
 //
 //   velmor-view [--root DIR] --world NAME [--frames N] [--dt S] [--size WxH] [--camera X,Y,ZOOM]
-//               [--screenshot FILE.png]
+//               [--physics-debug[=details]] [--screenshot FILE.png]
 
 #include <Velmor/Entity/Managers/EntityManager.h>
+#include <Velmor/Entity/Managers/SystemManager.h>
 #include <Velmor/Entity/World.h>
+#include <Velmor/Physics/Dynamics/PhysicsDebugDrawer.h>
 #include <Velmor/Systems/Content/ContentManager.h>
 #include <Velmor/Systems/System.h>
+#include <Velmor/Systems/Utilities/TimerManager.h>
+#include <Velmor/Systems/Utilities/TweenManager.h>
 #include <Velmor/Systems/Utilities/WindowManager.h>
 #include <Velmor/Utilities/Application.h>
+#include <Velmor/Utilities/Assert.h>
 
 #include <GL/glew.h>
 #include <SDL.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +39,7 @@ struct Options
   int width = 1280;
   int height = 720;
   std::optional<Vector3> camera;
+  ECS::PhysicsDebugDrawer::Mode physicsDebug = ECS::PhysicsDebugDrawer::Mode::Off;
   std::string screenshot;
 };
 
@@ -41,9 +48,27 @@ struct Options
   std::fprintf(stderr,
                "velmor-view: %s\n"
                "usage: velmor-view [--root DIR] --world NAME [--frames N] [--dt S] [--size WxH]\n"
-               "                   [--camera X,Y,ZOOM] [--screenshot FILE.png]\n",
+               "                   [--camera X,Y,ZOOM] [--physics-debug[=details]] [--screenshot FILE.png]\n",
                problem);
   std::exit(2);
+}
+
+// The whole text must be the number
+bool readNumber(const char* text, int& out)
+{
+  char* end = nullptr;
+  const long value = std::strtol(text, &end, 10);
+  if (end == text || *end != '\0' || value < INT_MIN || value > INT_MAX)
+    return false;
+  out = static_cast<int>(value);
+  return true;
+}
+
+bool readNumber(const char* text, double& out)
+{
+  char* end = nullptr;
+  out = std::strtod(text, &end);
+  return end != text && *end == '\0';
 }
 
 Options parse(int argc, char** argv)
@@ -52,6 +77,17 @@ Options parse(int argc, char** argv)
   for (int i = 1; i < argc; ++i)
   {
     const std::string option = argv[i];
+    // Switches first: they take no value
+    if (option == "--physics-debug")
+    {
+      options.physicsDebug = ECS::PhysicsDebugDrawer::Mode::On;
+      continue;
+    }
+    if (option == "--physics-debug=details")
+    {
+      options.physicsDebug = ECS::PhysicsDebugDrawer::Mode::Details;
+      continue;
+    }
     if (i + 1 >= argc)
       usage(("missing value for " + option).c_str());
     const char* value = argv[++i];
@@ -60,9 +96,15 @@ Options parse(int argc, char** argv)
     else if (option == "--world")
       options.world = value;
     else if (option == "--frames")
-      options.frames = std::atoi(value);
+    {
+      if (!readNumber(value, options.frames))
+        usage("--frames takes a whole number");
+    }
     else if (option == "--dt")
-      options.dt = std::atof(value);
+    {
+      if (!readNumber(value, options.dt))
+        usage("--dt takes a number of seconds");
+    }
     else if (option == "--size")
     {
       if (std::sscanf(value, "%dx%d", &options.width, &options.height) != 2)
@@ -82,8 +124,9 @@ Options parse(int argc, char** argv)
   }
   if (options.world.empty())
     usage("--world is required");
-  if (options.frames < 1 || !(options.dt >= 0) || options.width < 1 || options.height < 1)
-    usage("frames, size and dt must be positive");
+  if (options.frames < 1 || !(options.dt >= 0.0 && options.dt <= 3600.0) || options.width < 1 ||
+      options.height < 1)
+    usage("frames and size must be positive and dt between 0 and 3600");
   return options;
 }
 
@@ -101,6 +144,8 @@ struct WorldRunner : System
 
 int main(int argc, char** argv)
 {
+  // Like the game: a failed check writes its report to the console and "ErrorLog.txt" in the root
+  RegisterCrashNotice();
   Options options = parse(argc, argv);
   // The screenshot path is taken before moving into the root, so relative paths mean what the
   // caller meant
@@ -124,9 +169,13 @@ int main(int argc, char** argv)
   app.SetTargetFPS(0);
   app.SetClock([&now] { return static_cast<std::uint32_t>(std::llround(now * 1000.0)); },
                [](std::uint32_t) {});
-  app.AddSystem<ContentManager>();
+  // The game's core systems that worlds rely on, in the game's order: particles and bodies start
+  // timers and tweens, and textures are uploaded into the window's context
+  app.AddSystem<TimerManager>();
+  app.AddSystem<TweenManager>();
   WindowManager* window = app.AddSystem<WindowManager>("velmor-view", options.width, options.height, 0,
                                                        SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  app.AddSystem<ContentManager>();
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
@@ -142,6 +191,13 @@ int main(int argc, char** argv)
     camera.SetZoom(options.camera->z);
     camera.SetTargetZoom(options.camera->z);
   }
+  if (options.physicsDebug != ECS::PhysicsDebugDrawer::Mode::Off)
+  {
+    auto* drawer = world.GetSystemManager()->GetSystem<ECS::PhysicsDebugDrawer>();
+    Assert(drawer != nullptr, "The world has no physics debug drawer.");
+    drawer->SetMode(options.physicsDebug);
+  }
+  // After the core systems, so timers and tweens have advanced when the world's systems run
   auto* runner = app.AddSystem<WorldRunner>();
   runner->world = &world;
 
