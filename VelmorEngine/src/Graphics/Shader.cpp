@@ -9,6 +9,14 @@ namespace Velmor
 {
 namespace
 {
+// Where GL sets a program's uniforms without making it current (4.1, or the extension), the
+// current program is left alone with no need to read and restore it around every uniform: about
+// half the CPU time of submitting a sprite under Mesa
+bool directUniforms()
+{
+  return GLEW_VERSION_4_1 || GLEW_ARB_separate_shader_objects;
+}
+
 /// Restores the current program at the end of a scope
 class ProgramGuard
 {
@@ -130,6 +138,11 @@ void Shader::SetUniform(const std::string& name, const Color& value)
 {
   if (program_ == 0)
     return;
+  if (directUniforms())
+  {
+    glProgramUniform4f(program_, getUniformLocation(name), value.r, value.g, value.b, value.a);
+    return;
+  }
   ProgramGuard guard;
   glUseProgram(program_);
   glUniform4f(getUniformLocation(name), value.r, value.g, value.b, value.a);
@@ -139,6 +152,11 @@ void Shader::SetUniform(const std::string& name, const Matrix3& value)
 {
   if (program_ == 0)
     return;
+  if (directUniforms())
+  {
+    glProgramUniformMatrix3fv(program_, getUniformLocation(name), 1, GL_FALSE, value.Data());
+    return;
+  }
   ProgramGuard guard;
   glUseProgram(program_);
   glUniformMatrix3fv(getUniformLocation(name), 1, GL_FALSE, value.Data());
@@ -148,6 +166,11 @@ void Shader::SetUniform(const std::string& name, float value)
 {
   if (program_ == 0)
     return;
+  if (directUniforms())
+  {
+    glProgramUniform1f(program_, getUniformLocation(name), value);
+    return;
+  }
   ProgramGuard guard;
   glUseProgram(program_);
   glUniform1f(getUniformLocation(name), value);
@@ -157,6 +180,11 @@ void Shader::SetUniform(const std::string& name, float x, float y)
 {
   if (program_ == 0)
     return;
+  if (directUniforms())
+  {
+    glProgramUniform2f(program_, getUniformLocation(name), x, y);
+    return;
+  }
   ProgramGuard guard;
   glUseProgram(program_);
   glUniform2f(getUniformLocation(name), x, y);

@@ -1,5 +1,5 @@
 // Drawing under Xvfb with Mesa, checked by reading pixels back: layer, effect and texture order,
-// visibility, tint and animation frames
+// visibility, tint and animation frames; uniforms set on a shader that is not in use
 
 #include <Velmor/Entity/Components/Transform.h>
 #include <Velmor/Entity/Entity.h>
@@ -8,6 +8,7 @@
 #include <Velmor/Graphics/AnimationComponent.h>
 #include <Velmor/Graphics/RenderSystem.h>
 #include <Velmor/Graphics/Renderable.h>
+#include <Velmor/Graphics/Shader.h>
 #include <Velmor/Systems/Content/ContentManager.h>
 #include <Velmor/Systems/Utilities/WindowManager.h>
 #include <Velmor/Utilities/Application.h>
@@ -238,4 +239,39 @@ TEST_F(RenderTest, AnimatedSpriteShowsItsCurrentFrame)
   EXPECT_EQ(at(-7), blue);
   EXPECT_EQ(at(0), blue);
   EXPECT_EQ(at(7), blue);
+}
+
+TEST(ShaderTest, UniformsReachTheirOwnProgramAndLeaveTheCurrentOneInUse)
+{
+  display();
+  Shader target, other;
+  ASSERT_TRUE(target.Compile("#version 120\nattribute vec2 position; uniform mat3 m; uniform vec2 v;\n"
+                             "void main() { gl_Position = vec4((m * vec3(position + v, 1.0)).xy, 0.0, 1.0); }",
+                             "#version 120\nuniform vec4 tint; uniform float f;\n"
+                             "void main() { gl_FragColor = tint * f; }"));
+  ASSERT_TRUE(other.Compile("#version 120\nattribute vec2 position;\n"
+                            "void main() { gl_Position = vec4(position, 0.0, 1.0); }",
+                            "#version 120\nvoid main() { gl_FragColor = vec4(1.0); }"));
+  Shader::UseShader(&other);
+  const Matrix3 matrix = Matrix3::Transform(0.5f, Vector2(2.0f, 3.0f), Vector2(4.0f, 5.0f));
+  target.SetUniform("m", matrix);
+  target.SetUniform("v", 0.5f, -0.5f);
+  target.SetUniform("tint", Color(0.25f, 0.5f, 0.75f, 1.0f));
+  target.SetUniform("f", 0.125f);
+
+  GLint current = 0;
+  glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+  EXPECT_EQ(static_cast<unsigned>(current), other.GetProgram());
+  auto read = [&](const char* name, int count)
+  {
+    std::vector<float> values(9, 0.0f);
+    glGetUniformfv(target.GetProgram(), glGetUniformLocation(target.GetProgram(), name), values.data());
+    values.resize(static_cast<std::size_t>(count));
+    return values;
+  };
+  EXPECT_EQ(read("m", 9), std::vector<float>(matrix.Data(), matrix.Data() + 9));
+  EXPECT_EQ(read("v", 2), (std::vector<float>{0.5f, -0.5f}));
+  EXPECT_EQ(read("tint", 4), (std::vector<float>{0.25f, 0.5f, 0.75f, 1.0f}));
+  EXPECT_EQ(read("f", 1), std::vector<float>{0.125f});
+  Shader::UseShader(nullptr);
 }
