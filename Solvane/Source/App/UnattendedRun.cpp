@@ -121,6 +121,7 @@ UnattendedRun::UnattendedRun()
   if (std::getenv("VELMOR_SCREENSHOT_SETTLE_MS"))
     settleMs_ = static_cast<std::uint32_t>(environmentNumber("VELMOR_SCREENSHOT_SETTLE_MS"));
   keys_ = environmentList("VELMOR_PRESS_KEYS");
+  quitAfterScreens_ = static_cast<int>(environmentNumber("VELMOR_QUIT_AFTER_SCREENS"));
 }
 
 UnattendedRun::~UnattendedRun()
@@ -148,7 +149,10 @@ void UnattendedRun::OnUpdate()
                             screenshotFolder_ + "/" + savingShot_, failed);
     milestone(failed ? "screenshot %s could not be saved" : "saved %s", savingShot_);
     savingShot_.clear();
-    pressNextKey();
+    if (quitAfterScreens_ > 0 && screenShots_ >= quitAfterScreens_)
+      postQuit(0, nullptr);
+    else
+      pressNextKey();
   }
 
   bool requested = false;

@@ -19,6 +19,7 @@
 //   VELMOR_PRESS_KEYS=<key,...>       after each screen screenshot, presses and releases the next of
 //                                     these keys (SDL key names: Return, Down, Escape...), as if the
 //                                     player had
+//   VELMOR_QUIT_AFTER_SCREENS=<n>     posts a quit event once n screen screenshots are saved
 // Every run with a switch also prints its milestones on stdout, in milliseconds since the process
 // started: the page getting ready, each screen that comes on top and the first page frame drawn
 // after it, each screen screenshot and each key pressed.
@@ -92,5 +93,6 @@ private:
   std::string savingShot_;
   std::vector<std::string> keys_;
   std::size_t nextKey_ = 0;
+  int quitAfterScreens_ = 0;
   bool uiConnected_ = false;
 };
