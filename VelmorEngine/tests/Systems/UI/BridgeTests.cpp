@@ -270,7 +270,9 @@ TEST_F(BridgeFixture, ScreenNativesRunInCallOrderAndDeferredOnesWaitForTheTimers
   screens->AddOverlay("splash", Json());
   ASSERT_TRUE(waitFor([&] { return eval("Game.ScreenManager.getFocusedScreen()") == Json(1); }));
 
-  // Immediate natives act when the call is handled, deferred ones at the next timer update
+  // Immediate natives act when the call is handled, deferred ones at the next timer update. The
+  // page's calls may reach the game over two frames, so the first overlay may or may not exist
+  // when the message arrives, but the second, asked for after the message, cannot
   std::vector<std::string> heard;
   struct Listener
   {
@@ -278,8 +280,7 @@ TEST_F(BridgeFixture, ScreenNativesRunInCallOrderAndDeferredOnesWaitForTheTimers
     std::vector<std::string>* heard;
     void onPing(void*, SpaceMessageArgs* args)
     {
-      heard->push_back(args->data.dump() + " with " + std::to_string(screens->GetOverlays().size()) +
-                       " overlays");
+      heard->push_back(args->data.dump() + " under " + screens->GetOverlays().back()->GetSpace().GetName());
     }
   } listener{screens, &heard};
   screens->GetScreen(1)->GetSpace().Connect(std::string("ping"), &listener, &Listener::onPing);
@@ -292,7 +293,8 @@ TEST_F(BridgeFixture, ScreenNativesRunInCallOrderAndDeferredOnesWaitForTheTimers
     focused)");
   EXPECT_EQ(before, Json(1));
   ASSERT_TRUE(waitFor([&] { return screens->GetOverlays().size() == 3; }));
-  EXPECT_EQ(heard, (std::vector<std::string>{"3 with 1 overlays"}));
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_TRUE(heard[0] == "3 under splash" || heard[0] == "3 under first") << heard[0];
   EXPECT_EQ(screens->GetOverlays()[1]->GetSpace().GetName(), "first");
   EXPECT_EQ(screens->GetOverlays()[2]->GetSpace().GetName(), "second");
   ASSERT_TRUE(waitFor([&] { return pageEvents("s-ent").size() == 4; }));
