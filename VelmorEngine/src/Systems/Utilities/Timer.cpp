@@ -21,15 +21,15 @@ TimerID TimerID::Repeat(std::int32_t count) const
 
 TimerID TimerID::Repeated(std::function<void()> callback) const
 {
-  if (auto* timer = TimerManager::Instance ? TimerManager::Instance->find(id_) : nullptr)
-    timer->repeated = std::move(callback);
+  if (auto* callbacks = TimerManager::Instance ? TimerManager::Instance->findCallbacks(id_) : nullptr)
+    callbacks->repeated = std::move(callback);
   return *this;
 }
 
 TimerID TimerID::Completed(std::function<void()> callback) const
 {
-  if (auto* timer = TimerManager::Instance ? TimerManager::Instance->find(id_) : nullptr)
-    timer->completed = std::move(callback);
+  if (auto* callbacks = TimerManager::Instance ? TimerManager::Instance->findCallbacks(id_) : nullptr)
+    callbacks->completed = std::move(callback);
   return *this;
 }
 
@@ -74,7 +74,7 @@ TimerID TimerGroup::Create(TimeSpan duration)
   if (!ids_)
     ids_ = std::make_unique<std::unordered_set<std::int32_t>>();
   ids_->insert(id.GetID());
-  TimerManager::Instance->find(id.GetID())->removed = [ids = ids_.get(), raw = id.GetID()]
+  TimerManager::Instance->findCallbacks(id.GetID())->removed = [ids = ids_.get(), raw = id.GetID()]
   { ids->erase(raw); };
   return id;
 }

@@ -19,8 +19,8 @@ TimerManager::~TimerManager()
   // Callbacks' captures may reach back through handles while they die: let them find nothing
   if (Instance == this)
     Instance = nullptr;
-  auto timers = std::move(timers_);
-  auto incoming = std::move(incoming_);
+  entries_.clear();
+  auto callbacks = std::move(callbacks_);
 }
 
 void TimerManager::OnUpdate()
@@ -34,42 +34,58 @@ void TimerManager::Update(float deltaTime)
   const TimeSpan step = TimeSpan::FromMilliseconds(milliseconds);
 
   updating_ = true;
-  for (auto& [id, timer] : timers_)
+  // Timers created by callbacks are appended past this end and wait for the next update. Nothing
+  // is erased during the pass, so indices hold; references do not, as callbacks may append
+  const std::size_t count = entries_.size();
+  for (std::size_t i = 0; i < count; ++i)
   {
-    if (timer.cancelled || timer.paused || IsGroupPaused(timer.group))
+    Entry& timer = entries_[i];
+    if (timer.cancelled || timer.paused || (!pausedGroups_.empty() && IsGroupPaused(timer.group)))
       continue;
     timer.elapsed += step;
     if (timer.elapsed < timer.duration)
       continue;
 
+    const std::uint32_t slot = timer.slot;
     // Callbacks run from copies: one may replace its own callback through its handle
-    if (timer.repeated)
-      std::function<void()>(timer.repeated)();
-    timer.elapsed = TimeSpan::Zero;
-    if (timer.repeat == -1)
+    if (callbacks_[slot].repeated)
+      std::function<void()>(callbacks_[slot].repeated)();
+    Entry& expired = entries_[i];
+    expired.elapsed = TimeSpan::Zero;
+    if (expired.repeat == -1)
       continue;
-    if (timer.repeat-- >= 2)
+    if (expired.repeat-- >= 2)
       continue;
     // Completes even when the repeated callback stopped it
-    if (timer.completed)
-      std::function<void()>(timer.completed)();
-    stop(id, timer, true);
+    if (callbacks_[slot].completed)
+      std::function<void()>(callbacks_[slot].completed)();
+    stop(i, true);
   }
   updating_ = false;
 
-  timers_.merge(incoming_);
   flushRemovals();
 }
 
 TimerID TimerManager::Create(TimeSpan duration, std::int32_t group)
 {
   Assert(duration >= TimeSpan::Zero, "Timer duration must be non-negative.");
-  const std::int32_t id = nextId_++;
-  Record record;
-  record.group = group;
-  record.duration = duration;
-  (updating_ ? incoming_ : timers_).emplace(id, std::move(record));
-  return TimerID(id);
+  std::uint32_t slot;
+  if (freeSlots_.empty())
+  {
+    slot = static_cast<std::uint32_t>(callbacks_.size());
+    callbacks_.emplace_back();
+  }
+  else
+  {
+    slot = freeSlots_.back();
+    freeSlots_.pop_back();
+  }
+  Entry& timer = entries_.emplace_back();
+  timer.id = nextId_++;
+  timer.group = group;
+  timer.slot = slot;
+  timer.duration = duration;
+  return TimerID(timer.id);
 }
 
 void TimerManager::PauseGroup(std::int32_t group)
@@ -91,49 +107,78 @@ bool TimerManager::IsGroupPaused(std::int32_t group) const
 
 void TimerManager::ClearGroup(std::int32_t group)
 {
-  for (auto* timers : {&timers_, &incoming_})
-    for (auto& [id, timer] : *timers)
-      if (timer.group == group)
-        stop(id, timer, false);
+  // Stopping without callbacks runs no code of ours: the entries stay put while this walks them
+  for (std::size_t i = 0; i < entries_.size(); ++i)
+    if (entries_[i].group == group)
+      stop(i, false);
   if (!updating_)
     flushRemovals();
 }
 
 void TimerManager::flushRemovals()
 {
-  // Erasing destroys callbacks, whose captures may stop more timers: take the list before erasing
-  while (!removals_.empty())
+  // Dropping callbacks runs their captures' destructors, which may stop or create timers: the
+  // entries are compacted first, the callbacks die after, and any stops they make go round again
+  while (pendingRemovals_ > 0)
   {
-    std::vector<std::int32_t> removals;
-    removals.swap(removals_);
-    for (std::int32_t id : removals)
-      timers_.erase(id);
+    pendingRemovals_ = 0;
+    std::vector<Callbacks> dying;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+    {
+      const Entry& timer = entries_[i];
+      if (!timer.cancelled)
+      {
+        if (kept != i)
+          entries_[kept] = timer;
+        ++kept;
+        continue;
+      }
+      Callbacks& callbacks = callbacks_[timer.slot];
+      if (callbacks.repeated || callbacks.completed || callbacks.removed)
+      {
+        dying.push_back(std::move(callbacks));
+        callbacks = Callbacks();
+      }
+      freeSlots_.push_back(timer.slot);
+    }
+    entries_.resize(kept);
+    dying.clear();
   }
 }
 
-TimerManager::Record* TimerManager::find(std::int32_t id)
+TimerManager::Entry* TimerManager::find(std::int32_t id)
 {
-  if (auto found = timers_.find(id); found != timers_.end())
-    return &found->second;
-  if (incoming_.empty())
+  if (entries_.empty() || id < entries_.front().id)
     return nullptr;
-  auto found = incoming_.find(id);
-  return found == incoming_.end() ? nullptr : &found->second;
+  // Handles are mostly used right after creation
+  if (entries_.back().id == id)
+    return &entries_.back();
+  auto found = std::lower_bound(entries_.begin(), entries_.end(), id,
+                                [](const Entry& entry, std::int32_t value) { return entry.id < value; });
+  return found != entries_.end() && found->id == id ? &*found : nullptr;
+}
+
+TimerManager::Callbacks* TimerManager::findCallbacks(std::int32_t id)
+{
+  Entry* timer = find(id);
+  return timer ? &callbacks_[timer->slot] : nullptr;
 }
 
 void TimerManager::stop(std::int32_t id, bool callRemoved)
 {
-  if (Record* timer = find(id))
-    stop(id, *timer, callRemoved);
+  if (Entry* timer = find(id))
+    stop(static_cast<std::size_t>(timer - entries_.data()), callRemoved);
 }
 
-void TimerManager::stop(std::int32_t id, Record& timer, bool callRemoved)
+void TimerManager::stop(std::size_t index, bool callRemoved)
 {
+  Entry& timer = entries_[index];
   if (timer.cancelled)
     return;
   timer.cancelled = true;
-  removals_.push_back(id);
-  if (callRemoved && timer.removed)
-    std::function<void()>(timer.removed)();
+  ++pendingRemovals_;
+  if (callRemoved && callbacks_[timer.slot].removed)
+    std::function<void()>(callbacks_[timer.slot].removed)();
 }
 } // namespace Velmor

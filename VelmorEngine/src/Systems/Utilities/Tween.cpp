@@ -92,8 +92,8 @@ TweenID TweenID::Call(std::function<void()> function) const
 
 TweenID TweenID::Add(std::unique_ptr<TweenItem> item) const
 {
-  if (auto* tween = TweenManager::Instance ? TweenManager::Instance->find(id_) : nullptr)
-    tween->items.push_back(std::move(item));
+  if (TweenManager::Instance)
+    TweenManager::Instance->push(id_, std::move(item));
   return *this;
 }
 
@@ -103,7 +103,7 @@ TweenGrouped& TweenID::BeginGroup() const
   Assert(tween != nullptr, "Cannot create group on invalid or deleted tween.");
   auto group = std::make_unique<TweenGrouped>(id_);
   TweenGrouped& result = *group;
-  tween->items.push_back(std::move(group));
+  TweenManager::Instance->push(id_, std::move(group));
   return result;
 }
 
@@ -134,9 +134,7 @@ bool TweenID::IsRunning() const
 TweenItem* TweenID::GetCurrent() const
 {
   auto* tween = TweenManager::Instance ? TweenManager::Instance->find(id_) : nullptr;
-  if (!tween || tween->cancelled || tween->head == tween->items.size())
-    return nullptr;
-  return tween->items[tween->head].get();
+  return tween && !tween->cancelled ? tween->front : nullptr;
 }
 
 std::optional<float> TweenID::GetFraction() const
@@ -163,7 +161,8 @@ TweenID TweenGroup::Create()
   if (!ids_)
     ids_ = std::make_unique<std::unordered_set<std::int32_t>>();
   ids_->insert(id.GetID());
-  TweenManager::Instance->find(id.GetID())->removed = [ids = ids_.get(), raw = id.GetID()]
+  TweenManager& manager = *TweenManager::Instance;
+  manager.queues_[manager.find(id.GetID())->slot].removed = [ids = ids_.get(), raw = id.GetID()]
   { ids->erase(raw); };
   return id;
 }

@@ -3,9 +3,16 @@
 #include <Velmor/Utilities/Application.h>
 #include <Velmor/Utilities/Assert.h>
 
+#include <algorithm>
+
 namespace Velmor
 {
 TweenManager* TweenManager::Instance = nullptr;
+
+namespace
+{
+constexpr std::size_t PrefetchDistance = 8;
+}
 
 TweenManager::TweenManager()
 {
@@ -17,8 +24,8 @@ TweenManager::~TweenManager()
   // Items' captures may reach back through handles while they die: let them find nothing
   if (Instance == this)
     Instance = nullptr;
-  auto tweens = std::move(tweens_);
-  auto incoming = std::move(incoming_);
+  entries_.clear();
+  auto queues = std::move(queues_);
 }
 
 void TweenManager::OnUpdate()
@@ -32,17 +39,23 @@ void TweenManager::Update(float deltaTime)
   const std::int32_t step = TimeSpan::FromMilliseconds(milliseconds).GetMilliseconds();
 
   updating_ = true;
-  for (auto& [id, tween] : tweens_)
+  // Tweens created by items are appended past this end and wait for the next update. Nothing is
+  // erased during the pass, so indices hold; references do not, as items may append
+  const std::size_t count = entries_.size();
+  for (std::size_t i = 0; i < count; ++i)
   {
-    if (tween.cancelled || tween.paused || IsGroupPaused(tween.group) || tween.head == tween.items.size())
+    // Items live on the heap, one cache miss each: start fetching a few tweens ahead
+    if (i + PrefetchDistance < count)
+      __builtin_prefetch(entries_[i + PrefetchDistance].front);
+    const Entry& tween = entries_[i];
+    if (tween.cancelled || tween.paused || tween.front == nullptr || IsGroupPaused(tween.group))
       continue;
-    // Indexed, not held: the item may queue more items behind itself and grow the vector
-    if (tween.items[tween.head]->Update(step))
-      popFront(tween);
+    // The item itself stays put while it runs, even if it queues more items behind itself
+    if (tween.front->Update(step))
+      popFront(i);
   }
   updating_ = false;
 
-  tweens_.merge(incoming_);
   flushRemovals();
 }
 
@@ -51,11 +64,22 @@ TweenID TweenManager::Create(std::int32_t group)
   Assert(group >= 0, "Tween group must be non-negative (got %d).", group);
   if (static_cast<std::size_t>(group) >= groupPaused_.size())
     groupPaused_.resize(static_cast<std::size_t>(group) + 1, false);
-  const std::int32_t id = nextId_++;
-  Record record;
-  record.group = group;
-  (updating_ ? incoming_ : tweens_).emplace(id, std::move(record));
-  return TweenID(id);
+  std::uint32_t slot;
+  if (freeSlots_.empty())
+  {
+    slot = static_cast<std::uint32_t>(queues_.size());
+    queues_.emplace_back();
+  }
+  else
+  {
+    slot = freeSlots_.back();
+    freeSlots_.pop_back();
+  }
+  Entry& tween = entries_.emplace_back();
+  tween.id = nextId_++;
+  tween.group = group;
+  tween.slot = slot;
+  return TweenID(tween.id);
 }
 
 void TweenManager::PauseGroup(std::int32_t group)
@@ -78,67 +102,117 @@ bool TweenManager::IsGroupPaused(std::int32_t group) const
 
 void TweenManager::ClearGroup(std::int32_t group)
 {
-  for (auto* tweens : {&tweens_, &incoming_})
-    for (auto& [id, tween] : *tweens)
-      if (tween.group == group)
-        stop(id, tween, false);
+  // Stopping without callbacks runs no code of ours: the entries stay put while this walks them
+  for (std::size_t i = 0; i < entries_.size(); ++i)
+    if (entries_[i].group == group)
+      stop(i, false);
   if (!updating_)
     flushRemovals();
 }
 
-void TweenManager::popFront(Record& tween)
+TweenItem* TweenManager::push(std::int32_t id, std::unique_ptr<TweenItem> item)
 {
+  Entry* tween = find(id);
+  if (!tween)
+    return nullptr;
+  Queue& queue = queues_[tween->slot];
+  TweenItem* raw = item.get();
+  queue.items.push_back(std::move(item));
+  if (!tween->front)
+    tween->front = queue.items[queue.head].get();
+  return raw;
+}
+
+void TweenManager::popFront(std::size_t index)
+{
+  std::unique_ptr<TweenItem> finished;
+  {
+    Entry& tween = entries_[index];
+    Queue& queue = queues_[tween.slot];
+    finished = std::move(queue.items[queue.head]);
+    ++queue.head;
+    if (queue.head == queue.items.size())
+    {
+      queue.items.clear();
+      queue.head = 0;
+    }
+    else if (queue.head >= 8 && queue.head * 2 >= queue.items.size())
+    {
+      // Looping sequences keep queuing at the back: drop the finished front now and then
+      queue.items.erase(queue.items.begin(), queue.items.begin() + static_cast<std::ptrdiff_t>(queue.head));
+      queue.head = 0;
+    }
+    tween.front = queue.head < queue.items.size() ? queue.items[queue.head].get() : nullptr;
+  }
   // Destroyed last: its captures' destructors may queue more items on this very tween
-  auto finished = std::move(tween.items[tween.head]);
-  ++tween.head;
-  if (tween.head == tween.items.size())
-  {
-    tween.items.clear();
-    tween.head = 0;
-  }
-  else if (tween.head >= 8 && tween.head * 2 >= tween.items.size())
-  {
-    // Looping sequences keep queuing at the back: drop the finished front now and then
-    tween.items.erase(tween.items.begin(), tween.items.begin() + static_cast<std::ptrdiff_t>(tween.head));
-    tween.head = 0;
-  }
+  finished.reset();
 }
 
 void TweenManager::flushRemovals()
 {
-  // Erasing destroys items, whose captures may stop more tweens: take the list before erasing
-  while (!removals_.empty())
+  // Destroying items and callbacks runs their captures' destructors, which may stop or create
+  // tweens: the entries are compacted first, the items die after, and any stops they make go
+  // round again. Freed queues keep their capacity for the next tween in the slot
+  while (pendingRemovals_ > 0)
   {
-    std::vector<std::int32_t> removals;
-    removals.swap(removals_);
-    for (std::int32_t id : removals)
-      tweens_.erase(id);
+    pendingRemovals_ = 0;
+    std::vector<std::unique_ptr<TweenItem>> dyingItems;
+    std::vector<std::function<void()>> dyingCallbacks;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+    {
+      const Entry& tween = entries_[i];
+      if (!tween.cancelled)
+      {
+        if (kept != i)
+          entries_[kept] = tween;
+        ++kept;
+        continue;
+      }
+      Queue& queue = queues_[tween.slot];
+      for (std::size_t item = queue.head; item < queue.items.size(); ++item)
+        dyingItems.push_back(std::move(queue.items[item]));
+      queue.items.clear();
+      queue.head = 0;
+      if (queue.removed)
+      {
+        dyingCallbacks.push_back(std::move(queue.removed));
+        queue.removed = nullptr;
+      }
+      freeSlots_.push_back(tween.slot);
+    }
+    entries_.resize(kept);
+    dyingItems.clear();
+    dyingCallbacks.clear();
   }
 }
 
-TweenManager::Record* TweenManager::find(std::int32_t id)
+TweenManager::Entry* TweenManager::find(std::int32_t id)
 {
-  if (auto found = tweens_.find(id); found != tweens_.end())
-    return &found->second;
-  if (incoming_.empty())
+  if (entries_.empty() || id < entries_.front().id)
     return nullptr;
-  auto found = incoming_.find(id);
-  return found == incoming_.end() ? nullptr : &found->second;
+  // Handles are mostly used right after creation
+  if (entries_.back().id == id)
+    return &entries_.back();
+  auto found = std::lower_bound(entries_.begin(), entries_.end(), id,
+                                [](const Entry& entry, std::int32_t value) { return entry.id < value; });
+  return found != entries_.end() && found->id == id ? &*found : nullptr;
 }
 
 void TweenManager::stop(std::int32_t id, bool callRemoved)
 {
-  if (Record* tween = find(id))
-    stop(id, *tween, callRemoved);
+  if (Entry* tween = find(id))
+    stop(static_cast<std::size_t>(tween - entries_.data()), callRemoved);
 }
 
-void TweenManager::stop(std::int32_t id, Record& tween, bool callRemoved)
+void TweenManager::stop(std::size_t index, bool callRemoved)
 {
+  Entry& tween = entries_[index];
   if (tween.cancelled)
     return;
   tween.cancelled = true;
-  removals_.push_back(id);
-  if (callRemoved && tween.removed)
-    std::function<void()>(tween.removed)();
+  ++pendingRemovals_;
+  if (callRemoved && queues_[tween.slot].removed)
+    std::function<void()>(queues_[tween.slot].removed)();
 }
 } // namespace Velmor

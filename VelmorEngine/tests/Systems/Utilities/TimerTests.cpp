@@ -229,3 +229,76 @@ TEST_F(Timers, GroupsCancelWithoutCallbacks)
   Step(10);
   EXPECT_EQ(callbacks, 2);
 }
+
+TEST_F(Timers, DueTimersFireInCreationOrderAcrossErasures)
+{
+  // Erasing in the middle and reusing freed storage must not reorder the survivors
+  std::vector<int> order;
+  std::vector<TimerID> made;
+  for (int i = 0; i < 6; ++i)
+    made.push_back(Timer::Create(ms(10)).Repeat(-1).Repeated([&order, i] { order.push_back(i); }));
+  made[1].Stop();
+  made[4].Stop();
+  Step(10);
+  EXPECT_EQ(order, (std::vector<int>{0, 2, 3, 5}));
+  // These take the freed storage but are the newest, so they fire last
+  for (int i = 6; i < 8; ++i)
+    Timer::Create(ms(10)).Repeat(-1).Repeated([&order, i] { order.push_back(i); });
+  made[0].Stop();
+  order.clear();
+  Step(10);
+  EXPECT_EQ(order, (std::vector<int>{2, 3, 5, 6, 7}));
+}
+
+TEST_F(Timers, StaleHandlesNeverReachALaterTimer)
+{
+  int fires = 0;
+  TimerID old = Timer::Create(ms(10));
+  old.Stop();
+  Step(1);
+  // The new timer reuses the old one's storage
+  TimerID fresh = Timer::Create(ms(10)).Repeated([&] { ++fires; });
+  old.Repeat(-1);
+  old.Pause();
+  old.Completed([&] { fires += 100; });
+  old.Stop();
+  EXPECT_FALSE(old.IsRunning());
+  EXPECT_TRUE(fresh.IsRunning());
+  Step(10);
+  EXPECT_EQ(fires, 1);
+  EXPECT_FALSE(fresh.IsRunning());
+}
+
+TEST_F(Timers, CallbacksDyingWithTheirTimerMayStopAndCreateTimers)
+{
+  // A capture whose destructor reaches back into the manager while the timer is erased
+  struct Guard
+  {
+    TimerID other;
+    int* made = nullptr;
+    ~Guard()
+    {
+      if (made)
+      {
+        other.Stop();
+        for (int i = 0; i < 100; ++i)
+          Timer::Create(ms(10));
+        *made += 100;
+      }
+    }
+  };
+  int made = 0, otherFires = 0;
+  TimerID other = Timer::Create(ms(20)).Repeated([&] { ++otherFires; });
+  auto guard = std::make_shared<Guard>();
+  guard->other = other;
+  guard->made = &made;
+  Timer::Create(ms(10)).Completed([guard] {});
+  guard.reset();
+  Step(10);
+  EXPECT_EQ(made, 100);
+  EXPECT_FALSE(other.IsRunning());
+  EXPECT_EQ(timers->GetTimerCount(), 100u);
+  Step(10);
+  EXPECT_EQ(otherFires, 0);
+  EXPECT_EQ(timers->GetTimerCount(), 0u);
+}

@@ -210,3 +210,55 @@ TEST_F(Tweens, LoopingSequencesQueueBehindThemselves)
   Step(6);
   EXPECT_EQ(tweens->GetTweenCount(), 0u);
 }
+
+TEST_F(Tweens, TweensAdvanceInCreationOrderAndStaleHandlesStayInert)
+{
+  std::vector<int> order;
+  std::vector<TweenID> made;
+  for (int i = 0; i < 5; ++i)
+    made.push_back(tweens->Create(0).Call([&order, i] { order.push_back(i); }));
+  made[2].Stop();
+  Step(6);
+  EXPECT_EQ(order, (std::vector<int>{0, 1, 3, 4}));
+
+  // The next tween reuses the erased one's storage; the old handle must not reach it
+  order.clear();
+  TweenID fresh = tweens->Create(0).Delay(ms(6)).Call([&] { order.push_back(9); });
+  made[2].Call([&] { order.push_back(-1); });
+  made[2].Pause();
+  EXPECT_EQ(made[2].GetCurrent(), nullptr);
+  EXPECT_VELMOR_FAILURE(made[2].BeginGroup(), "Cannot create group on invalid or deleted tween.");
+  made[0].Call([&] { order.push_back(0); });
+  Steps(2, 6);
+  EXPECT_EQ(order, (std::vector<int>{0, 9}));
+  EXPECT_TRUE(fresh.IsRunning());
+}
+
+TEST_F(Tweens, ItemsMayCreateManyTweensWhileTheyRun)
+{
+  // Enough new tweens to move the manager's storage while the creating item is still running
+  std::vector<TweenID> made;
+  int calls = 0;
+  float value = 0.0f;
+  tweens->Create(0).Property<float>(
+      [&](float v)
+      {
+        value = v;
+        for (int i = 0; i < 100; ++i)
+          made.push_back(tweens->Create(0).Call([&] { ++calls; }));
+      },
+      0.0f, 1.0f, ms(12));
+  Step(6);
+  EXPECT_EQ(calls, 0);
+  EXPECT_FLOAT_EQ(value, 0.5f);
+  Step(6);
+  // The second step's setter ran twice (progress, then the exact end)
+  EXPECT_EQ(calls, 100);
+  EXPECT_FLOAT_EQ(value, 1.0f);
+  Step(6);
+  EXPECT_EQ(calls, 300);
+  for (TweenID tween : made)
+    tween.Stop();
+  Step(6);
+  EXPECT_EQ(tweens->GetTweenCount(), 1u);
+}

@@ -1,7 +1,8 @@
 #pragma once
 
 // The core system that owns every timer. It is the first system created, so timers advance before
-// anything else in each focused frame, in whole milliseconds of the frame's delta time
+// anything else in each focused frame, in whole milliseconds of the frame's delta time. Timers are
+// advanced in the order they were created; one created during an update first advances in the next
 
 #include <Velmor/Systems/System.h>
 #include <Velmor/Systems/Utilities/Timer.h>
@@ -10,7 +11,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <unordered_map>
 #include <vector>
 
 namespace Velmor
@@ -38,7 +38,7 @@ public:
   void ClearGroup(std::int32_t group);
 
   /// Timers held, stopped ones included until they are erased
-  std::size_t GetTimerCount() const { return timers_.size() + incoming_.size(); }
+  std::size_t GetTimerCount() const { return entries_.size(); }
 
   static TimerManager* Instance;
 
@@ -46,30 +46,43 @@ private:
   friend class TimerID;
   friend class TimerGroup;
 
-  struct Record
+  // What the frame's pass reads, packed: the callbacks sit apart and are touched only on expiry
+  struct Entry
   {
+    std::int32_t id = 0;
     std::int32_t group = 0;
     std::int32_t repeat = 0;
-    bool cancelled = false;
-    bool paused = false;
+    std::uint32_t slot = 0; // Index of its callbacks
     TimeSpan duration;
     TimeSpan elapsed;
+    bool cancelled = false;
+    bool paused = false;
+  };
+
+  struct Callbacks
+  {
     std::function<void()> repeated;
     std::function<void()> completed;
     std::function<void()> removed;
   };
 
-  Record* find(std::int32_t id);
+  /// The entry of a timer not yet erased, or null
+  Entry* find(std::int32_t id);
+  Callbacks* findCallbacks(std::int32_t id);
   void stop(std::int32_t id, bool callRemoved);
-  void stop(std::int32_t id, Record& record, bool callRemoved);
+  void stop(std::size_t index, bool callRemoved);
   void flushRemovals();
 
-  std::unordered_map<std::int32_t, Record> timers_;
-  // Timers created during an update wait here, so the pass never sees its map rehash
-  std::unordered_map<std::int32_t, Record> incoming_;
+  // Ids only grow and entries are appended, so this stays sorted by id: handles find their entry
+  // by binary search, and erasing keeps the creation order
+  std::vector<Entry> entries_;
+  // Callback slots keep their place for a timer's whole life; freed ones are reused
+  std::vector<Callbacks> callbacks_;
+  std::vector<std::uint32_t> freeSlots_;
   std::int32_t nextId_ = 0;
   std::vector<std::int32_t> pausedGroups_;
-  std::vector<std::int32_t> removals_;
+  // Stopped timers waiting to be erased
+  std::size_t pendingRemovals_ = 0;
   bool updating_ = false;
 };
 } // namespace Velmor
