@@ -126,6 +126,8 @@ UnattendedRun::UnattendedRun()
 
 UnattendedRun::~UnattendedRun()
 {
+  // A screenshot of the very last frame
+  finishScreenShot();
   if (quitTimer_)
     SDL_RemoveTimer(quitTimer_);
   if (uiConnected_ && Velmor::UI::UISystem::Instance)
@@ -142,13 +144,8 @@ void UnattendedRun::OnUpdate()
   const std::uint32_t now = SDL_GetTicks();
 
   // The screen screenshot of the previous frame is whole now: give it its name, then act on it
-  if (!savingShot_.empty())
+  if (finishScreenShot())
   {
-    std::error_code failed;
-    std::filesystem::rename(screenshotFolder_ + "/" + savingShot_ + ".part",
-                            screenshotFolder_ + "/" + savingShot_, failed);
-    milestone(failed ? "screenshot %s could not be saved" : "saved %s", savingShot_);
-    savingShot_.clear();
     if (quitAfterScreens_ > 0 && screenShots_ >= quitAfterScreens_)
       postQuit(0, nullptr);
     else
@@ -260,6 +257,18 @@ void UnattendedRun::askPageIfInPlace()
     }
   };
   Velmor::UI::UISystem::Instance->GetView().Evaluate(question, answered);
+}
+
+bool UnattendedRun::finishScreenShot()
+{
+  if (savingShot_.empty())
+    return false;
+  std::error_code failed;
+  std::filesystem::rename(screenshotFolder_ + "/" + savingShot_ + ".part",
+                          screenshotFolder_ + "/" + savingShot_, failed);
+  milestone(failed ? "screenshot %s could not be saved" : "saved %s", savingShot_);
+  savingShot_.clear();
+  return true;
 }
 
 void UnattendedRun::watchScreens()

@@ -57,6 +57,8 @@ private:
   void requestScreenshot(const std::string& name);
   using Clock = std::chrono::steady_clock;
 
+  /// Gives the screen screenshot saved at the last swap its final name; false when there is none
+  bool finishScreenShot();
   void watchScreens();
   /// The top screen has been there for the settle time, and the page frame on show is that recent
   bool settled();
