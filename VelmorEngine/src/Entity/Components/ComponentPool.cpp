@@ -113,7 +113,7 @@ void Component::operator delete(void* block, std::size_t size) noexcept
     return;
   if (size > LargestPooled)
   {
-    ::operator delete(block, size);
+    ::operator delete(block);
     return;
   }
   const std::size_t classIndex = (size - 1) / Granule;

@@ -40,9 +40,10 @@ public:
   {
     return ::operator new(size, alignment);
   }
-  static void operator delete(void* block, std::size_t size, std::align_val_t alignment) noexcept
+  static void operator delete(void* block, std::size_t, std::align_val_t alignment) noexcept
   {
-    ::operator delete(block, size, alignment);
+    // The unsized form: sized deallocation is not on by default with every compiler
+    ::operator delete(block, alignment);
   }
   static void* operator new(std::size_t, void* place) noexcept { return place; }
   static void operator delete(void*, void*) noexcept {}
