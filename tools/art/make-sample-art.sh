@@ -37,3 +37,7 @@ convert -size 64x64 xc:none \
   -fill '#e0443e' -draw 'polygon 11,6 60,14 60,38 11,34' \
   -fill '#ffd54a' -draw 'circle 34,21 34,14' \
   -depth 8 -define png:color-type=6 "$out/flag.png"
+
+# A soft white spark for particles: white, so colour effects and tints give its colour
+convert -size 32x32 radial-gradient:'rgba(255,255,255,1)'-'rgba(255,255,255,0)' \
+  -channel A -evaluate pow 1.6 +channel -depth 8 -define png:color-type=6 "$out/spark.png"
