@@ -1,5 +1,7 @@
 #include <Velmor/Systems/Utilities/TimerManager.h>
 
+#include "SlotReuse.h"
+
 #include <Velmor/Utilities/Application.h>
 #include <Velmor/Utilities/Assert.h>
 
@@ -69,17 +71,7 @@ void TimerManager::Update(float deltaTime)
 TimerID TimerManager::Create(TimeSpan duration, std::int32_t group)
 {
   Assert(duration >= TimeSpan::Zero, "Timer duration must be non-negative.");
-  std::uint32_t slot;
-  if (freeSlots_.empty())
-  {
-    slot = static_cast<std::uint32_t>(callbacks_.size());
-    callbacks_.emplace_back();
-  }
-  else
-  {
-    slot = freeSlots_.back();
-    freeSlots_.pop_back();
-  }
+  const std::uint32_t slot = TakeSlot(callbacks_, freeSlots_);
   Entry& timer = entries_.emplace_back();
   timer.id = nextId_++;
   timer.group = group;

@@ -1,5 +1,7 @@
 #include <Velmor/Systems/Utilities/TweenManager.h>
 
+#include "SlotReuse.h"
+
 #include <Velmor/Utilities/Application.h>
 #include <Velmor/Utilities/Assert.h>
 
@@ -64,17 +66,7 @@ TweenID TweenManager::Create(std::int32_t group)
   Assert(group >= 0, "Tween group must be non-negative (got %d).", group);
   if (static_cast<std::size_t>(group) >= groupPaused_.size())
     groupPaused_.resize(static_cast<std::size_t>(group) + 1, false);
-  std::uint32_t slot;
-  if (freeSlots_.empty())
-  {
-    slot = static_cast<std::uint32_t>(queues_.size());
-    queues_.emplace_back();
-  }
-  else
-  {
-    slot = freeSlots_.back();
-    freeSlots_.pop_back();
-  }
+  const std::uint32_t slot = TakeSlot(queues_, freeSlots_);
   Entry& tween = entries_.emplace_back();
   tween.id = nextId_++;
   tween.group = group;
