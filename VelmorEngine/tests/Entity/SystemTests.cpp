@@ -33,7 +33,8 @@ template <int Priority, char Name> struct Ranked : EntitySystem
   SystemManager* manager() { return world_->GetSystemManager(); }
 };
 
-// Registered out of priority order; among equal priorities the earlier registration runs first
+// Registered out of priority order; among equal priorities the type id decides, and ids follow
+// the names whatever order the registrations run in (ZeroB registers before ZeroA)
 using Debug = Ranked<-1001, 'd'>;
 using Early = Ranked<10, 'e'>;
 using ZeroA = Ranked<0, 'a'>;
@@ -42,9 +43,9 @@ using ZeroB = Ranked<0, 'b'>;
 using Late = Ranked<100, 'L'>;
 VELMOR_REGISTER_SYSTEM(Debug, true);
 VELMOR_REGISTER_SYSTEM(Early, true);
-VELMOR_REGISTER_SYSTEM(ZeroA, true);
-VELMOR_REGISTER_SYSTEM(Physics, true);
 VELMOR_REGISTER_SYSTEM(ZeroB, true);
+VELMOR_REGISTER_SYSTEM(Physics, true);
+VELMOR_REGISTER_SYSTEM(ZeroA, true);
 VELMOR_REGISTER_SYSTEM(Late, false);
 } // namespace
 
@@ -67,6 +68,19 @@ TEST(SystemManager, AutoAddedSystemsRunByPriorityAndLateAdditionsAfterThem)
   }
   // Removed from the lowest priority to the highest
   EXPECT_THAT(runs(), ElementsAre("remove d", "remove p", "remove b", "remove a", "remove e", "remove L"));
+}
+
+TEST(SystemRegistrar, IdsFollowTheNames)
+{
+  const SystemTypeID count = SystemRegistrar::GetTypeCount();
+  ASSERT_GT(count, 6u);
+  for (SystemTypeID id = 1; id < count; ++id)
+    EXPECT_LT(SystemRegistrar::GetName(id - 1), SystemRegistrar::GetName(id));
+  EXPECT_EQ(SystemRegistrar::GetID("ZeroA") + 1, SystemRegistrar::GetID("ZeroB"));
+  EXPECT_EQ(SystemRegistrar::ID<ZeroA>(), SystemRegistrar::GetID("ZeroA"));
+  // Registering again changes nothing
+  SystemRegistrar::Register<ZeroA>("ZeroA", true);
+  EXPECT_EQ(SystemRegistrar::GetTypeCount(), count);
 }
 
 TEST(SystemManager, AddSystemByNameAndItsFailures)

@@ -1,6 +1,7 @@
 #include <Velmor/Entity/Systems/SystemRegistrar.h>
 
-#include <array>
+#include <algorithm>
+#include <vector>
 #include <unordered_map>
 
 namespace Velmor::ECS
@@ -12,14 +13,18 @@ struct Entry
   std::string name;
   bool autoAdd = false;
   SystemRegistrar::Factory factory = nullptr;
+  // The type's class-wide id and mask, written when ids are given
+  SystemTypeID* id = nullptr;
+  std::uint64_t* mask = nullptr;
 };
 
 // Built on first use: registrations run during static initialisation in any file order
 struct Tables
 {
-  std::array<Entry, MaxSystemTypes> byId;
+  // In registration order until ids are given, then in id order
+  std::vector<Entry> entries;
   std::unordered_map<std::string, SystemTypeID> byName;
-  SystemTypeID nextId = 0;
+  bool assigned = false;
 };
 
 Tables& tables()
@@ -27,22 +32,58 @@ Tables& tables()
   static Tables instance;
   return instance;
 }
-} // namespace
 
-SystemTypeID SystemRegistrar::add(const std::string& name, bool autoAdd, Factory factory)
+void giveId(Tables& t, std::size_t index)
+{
+  Entry& entry = t.entries[index];
+  *entry.id = index;
+  *entry.mask = std::uint64_t{1} << index;
+  t.byName[entry.name] = index;
+}
+
+void assign(Tables& t)
+{
+  if (t.assigned)
+    return;
+  t.assigned = true;
+  std::sort(t.entries.begin(), t.entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
+  for (std::size_t i = 0; i < t.entries.size(); ++i)
+    giveId(t, i);
+}
+
+// Every query needs the final ids
+Tables& assignedTables()
 {
   Tables& t = tables();
-  Assert(t.nextId < MaxSystemTypes, "Maximum number of entity system types exceeded.");
-  Assert(t.byName.find(name) == t.byName.end(), "System name already registered: %s", name);
-  const SystemTypeID id = t.nextId++;
-  t.byId[id] = Entry{name, autoAdd, factory};
-  t.byName[name] = id;
-  return id;
+  assign(t);
+  return t;
+}
+} // namespace
+
+void SystemRegistrar::add(const std::string& name, bool autoAdd, Factory factory, SystemTypeID* id,
+                          std::uint64_t* mask)
+{
+  Tables& t = tables();
+  for (const Entry& entry : t.entries)
+  {
+    if (entry.id == id)
+      return;
+    Assert(entry.name != name, "System name already registered: %s", name);
+  }
+  Assert(t.entries.size() < MaxSystemTypes, "Maximum number of entity system types exceeded.");
+  t.entries.push_back(Entry{name, autoAdd, factory, id, mask});
+  if (t.assigned)
+    giveId(t, t.entries.size() - 1);
+}
+
+void SystemRegistrar::assignIds()
+{
+  assign(tables());
 }
 
 SystemTypeID SystemRegistrar::GetID(const std::string& name)
 {
-  Tables& t = tables();
+  Tables& t = assignedTables();
   auto found = t.byName.find(name);
   Assert(found != t.byName.end(), "Unknown system type '%s'.", name);
   return found->second;
@@ -50,21 +91,21 @@ SystemTypeID SystemRegistrar::GetID(const std::string& name)
 
 const std::string& SystemRegistrar::GetName(SystemTypeID id)
 {
-  return tables().byId.at(id).name;
+  return assignedTables().entries.at(id).name;
 }
 
 bool SystemRegistrar::IsAutoAdd(SystemTypeID id)
 {
-  return tables().byId.at(id).autoAdd;
+  return assignedTables().entries.at(id).autoAdd;
 }
 
 EntitySystem* SystemRegistrar::Create(SystemTypeID id, World* world)
 {
-  return tables().byId.at(id).factory(world);
+  return assignedTables().entries.at(id).factory(world);
 }
 
 SystemTypeID SystemRegistrar::GetTypeCount()
 {
-  return tables().nextId;
+  return assignedTables().entries.size();
 }
 } // namespace Velmor::ECS

@@ -1,6 +1,8 @@
 #pragma once
 
-// Entity system types are registered by name during static initialisation (at most 64). Systems
+// Entity system types are registered by name during static initialisation (at most 64). Ids are
+// given all at once at first use, in order of name, so they never depend on the order the linker
+// happens to initialise files in (the id breaks ties between systems of equal priority). Systems
 // registered with auto-add are created in every world; the others when a world file or game code
 // asks for them (SystemManager::AddSystem). One statement in the system's .cpp:
 //
@@ -38,16 +40,13 @@ class SystemRegistrar
 public:
   using Factory = EntitySystem* (*)(World*);
 
-  /// Gives T the next id under `name`; registering T again does nothing. A 65th type is an
-  /// assertion, and so is a second type under a name already taken
+  /// Records T under `name`; registering T again does nothing. Once ids are given, a late type
+  /// takes the next one. A 65th type is an assertion, and so is a second type under a name
+  /// already taken
   template <typename T> static void Register(const std::string& name, bool autoAdd)
   {
     static_assert(std::is_base_of_v<EntitySystem, T>, "system types derive from EntitySystem");
-    if (SystemTypeInfo<T>::id != InvalidSystemType)
-      return;
-    const SystemTypeID id = add(name, autoAdd, &create<T>);
-    SystemTypeInfo<T>::id = id;
-    SystemTypeInfo<T>::mask = std::uint64_t{1} << id;
+    add(name, autoAdd, &create<T>, &SystemTypeInfo<T>::id, &SystemTypeInfo<T>::mask);
   }
 
   /// The id registered under the name; an unknown name is an assertion "Unknown system type '%s'."
@@ -55,6 +54,8 @@ public:
   /// T's id; an unregistered T is an assertion
   template <typename T> static SystemTypeID ID()
   {
+    if (SystemTypeInfo<T>::id == InvalidSystemType)
+      assignIds();
     Assert(SystemTypeInfo<T>::id != InvalidSystemType, "Unknown system type '%s'.", typeid(T).name());
     return SystemTypeInfo<T>::id;
   }
@@ -67,7 +68,8 @@ public:
   static SystemTypeID GetTypeCount();
 
 private:
-  static SystemTypeID add(const std::string& name, bool autoAdd, Factory factory);
+  static void add(const std::string& name, bool autoAdd, Factory factory, SystemTypeID* id, std::uint64_t* mask);
+  static void assignIds();
 
   template <typename T> static EntitySystem* create(World* world) { return new T(world); }
 };
