@@ -11,16 +11,29 @@ AnimationSystem::AnimationSystem(ECS::World* world) : FilterSystem(world, 0)
   filter_.All<Renderable, AnimationComponent>();
 }
 
-void AnimationSystem::Process(ECS::Entity* entity)
+namespace
 {
-  Animation* animation = entity->GetComponent<AnimationComponent>()->current;
+void advance(AnimationComponent& component, Renderable& renderable)
+{
+  Animation* animation = component.current;
   if (!animation)
     return;
   animation->Update();
   if (!animation->FrameHasChanged())
     return;
-  Renderable* renderable = entity->GetComponent<Renderable>();
-  renderable->SetTextureOffset(animation->GetTextureOffset());
-  renderable->SetTextureScale(animation->GetTextureScale());
+  renderable.SetTextureOffset(animation->GetTextureOffset());
+  renderable.SetTextureScale(animation->GetTextureScale());
+}
+} // namespace
+
+void AnimationSystem::ProcessMembers()
+{
+  ForEachMember<AnimationComponent, Renderable>([](ECS::Entity*, AnimationComponent& component,
+                                                   Renderable& renderable) { advance(component, renderable); });
+}
+
+void AnimationSystem::Process(ECS::Entity* entity)
+{
+  advance(*entity->GetComponent<AnimationComponent>(), *entity->GetComponent<Renderable>());
 }
 } // namespace Velmor

@@ -12,5 +12,9 @@ public:
   explicit AnimationSystem(ECS::World* world);
 
   void Process(ECS::Entity* entity) override;
+
+protected:
+  /// The pass, straight over the members' rows
+  void ProcessMembers() override;
 };
 } // namespace Velmor

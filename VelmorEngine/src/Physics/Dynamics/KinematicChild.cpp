@@ -28,16 +28,26 @@ void KinematicChildSystem::Begin()
   deltaTime_ = Application::Instance != nullptr ? Application::Instance->GetDeltaTime() : 0.0f;
 }
 
+void KinematicChildSystem::ProcessMembers()
+{
+  ForEachMember<KinematicChild, RigidBody2D>([this](Entity* entity, KinematicChild& child, RigidBody2D& body)
+                                             { follow(entity, child, body); });
+}
+
 void KinematicChildSystem::Process(Entity* entity)
 {
-  KinematicChild* child = entity->GetComponent<KinematicChild>();
+  follow(entity, *entity->GetComponent<KinematicChild>(), *entity->GetComponent<RigidBody2D>());
+}
+
+void KinematicChildSystem::follow(Entity* entity, KinematicChild& child, RigidBody2D& body) const
+{
   Transform* transform = entity->GetTransform();
   if (transform == nullptr)
     return;
   const Vector3 position = transform->GetWorldPosition();
   // Dividing by a zero frame would give an endless velocity (or 0 / 0)
   if (deltaTime_ > 0.0f)
-    entity->GetComponent<RigidBody2D>()->SetVelocity((position.XY() - child->lastPosition.XY()) / deltaTime_);
-  child->lastPosition = position;
+    body.SetVelocity((position.XY() - child.lastPosition.XY()) / deltaTime_);
+  child.lastPosition = position;
 }
 } // namespace Velmor::ECS

@@ -6,6 +6,8 @@
 
 namespace Velmor::ECS
 {
+class RigidBody2D;
+
 /// Marks a body that its transform parent carries: the body gets the velocity of that motion,
 /// so contacts see it, while the simulation leaves its position to the parent. Registered as
 /// "KinematicChild"
@@ -32,7 +34,13 @@ public:
   void Begin() override;
   void Process(Entity* entity) override;
 
+protected:
+  /// The pass, straight over the members' rows
+  void ProcessMembers() override;
+
 private:
+  void follow(Entity* entity, KinematicChild& child, RigidBody2D& body) const;
+
   float deltaTime_ = 0.0f;
 };
 } // namespace Velmor::ECS
