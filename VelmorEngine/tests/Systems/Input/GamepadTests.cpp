@@ -22,24 +22,8 @@ Sint16 TriggerRaw(float value)
   return static_cast<Sint16>(-32768 + std::lround(value * 65535.0f));
 }
 
-class GamepadTest : public AppFixture
+class GamepadTest : public GamepadFixture
 {
-protected:
-  void SetUp() override
-  {
-    AppFixture::SetUp();
-    gamepads = app->AddSystem<GamepadManager>();
-    log = std::make_unique<GamepadLog>(*gamepads);
-  }
-
-  void TearDown() override
-  {
-    log.reset();
-    AppFixture::TearDown();
-  }
-
-  GamepadManager* gamepads = nullptr;
-  std::unique_ptr<GamepadLog> log;
 };
 
 TEST_F(GamepadTest, ControllerAtDeviceTwoLeavesTheSlotsBeforeItUnconnected)

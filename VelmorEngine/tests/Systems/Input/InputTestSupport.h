@@ -149,6 +149,27 @@ struct GamepadLog
   std::vector<Entry> entries;
 };
 
+/// An application with a gamepad manager and a log of its events
+class GamepadFixture : public AppFixture
+{
+protected:
+  void SetUp() override
+  {
+    AppFixture::SetUp();
+    gamepads = app->AddSystem<GamepadManager>();
+    log = std::make_unique<GamepadLog>(*gamepads);
+  }
+
+  void TearDown() override
+  {
+    log.reset();
+    AppFixture::TearDown();
+  }
+
+  GamepadManager* gamepads = nullptr;
+  std::unique_ptr<GamepadLog> log;
+};
+
 inline GamepadLog::Entry Connected(GamepadIndex gamepad)
 {
   return {GP_CONNECTED, gamepad, -1, true, false};

@@ -13,24 +13,8 @@ namespace
 {
 constexpr GamepadIndex First = VirtualGamepadBit;
 
-class VirtualGamepadTest : public AppFixture
+class VirtualGamepadTest : public GamepadFixture
 {
-protected:
-  void SetUp() override
-  {
-    AppFixture::SetUp();
-    gamepads = app->AddSystem<GamepadManager>();
-    log = std::make_unique<GamepadLog>(*gamepads);
-  }
-
-  void TearDown() override
-  {
-    log.reset();
-    AppFixture::TearDown();
-  }
-
-  GamepadManager* gamepads = nullptr;
-  std::unique_ptr<GamepadLog> log;
 };
 
 TEST_F(VirtualGamepadTest, PressingAPressedButtonIsNotTriggered)
