@@ -4,7 +4,7 @@
 
 #include <GL/glew.h>
 #include <SDL.h>
-#include <SDL_image.h>
+#include <png.h>
 
 #include <vector>
 
@@ -12,8 +12,6 @@ namespace Velmor::UI
 {
 Renderer::Renderer()
 {
-  // Once on the main thread; the decoder thread then only loads
-  IMG_Init(IMG_INIT_PNG);
   decoder_ = std::thread([this] { decodeLoop(); });
 }
 
@@ -25,21 +23,10 @@ Renderer::~Renderer()
   }
   wake_.notify_all();
   decoder_.join();
-  release(ready_);
-  release(current_);
-  for (SDL_Surface* surface : retired_)
-    SDL_FreeSurface(surface);
   if (SDL_GL_GetCurrentContext())
     for (unsigned& texture : textures_)
       if (texture != 0)
         glDeleteTextures(1, &texture);
-}
-
-void Renderer::release(Decoded& frame)
-{
-  if (frame.surface)
-    SDL_FreeSurface(frame.surface);
-  frame.surface = nullptr;
 }
 
 void Renderer::SubmitFrame(std::string base64Png, Clock::time_point received)
@@ -53,78 +40,71 @@ void Renderer::SubmitFrame(std::string base64Png, Clock::time_point received)
   wake_.notify_one();
 }
 
+bool Renderer::decodePng(const std::vector<std::uint8_t>& png, Frame& into)
+{
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, png.data(), png.size()))
+    return false;
+  // The browser's frames are 8-bit RGBA already: libpng copies them through unchanged
+  image.format = PNG_FORMAT_RGBA;
+  into.pixels.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, into.pixels.data(), 0, nullptr))
+  {
+    png_image_free(&image);
+    return false;
+  }
+  into.width = static_cast<int>(image.width);
+  into.height = static_cast<int>(image.height);
+  return true;
+}
+
 void Renderer::decodeLoop()
 {
   std::string encoded;
   std::vector<std::uint8_t> bytes;
-  std::vector<SDL_Surface*> retired;
+  Frame decoded;
   for (;;)
   {
-    Clock::time_point received;
     {
       std::unique_lock lock(mutex_);
-      // Retired frames are freed when the next frame comes
       wake_.wait(lock, [this] { return stop_ || hasEncoded_; });
       if (stop_)
         return;
       encoded.swap(encoded_);
-      received = encodedReceived_;
+      decoded.received = encodedReceived_;
       hasEncoded_ = false;
-      retired.swap(retired_);
     }
-    for (SDL_Surface* surface : retired)
-      SDL_FreeSurface(surface);
-    retired.clear();
-    if (!DecodeBase64(encoded, bytes))
+    if (!DecodeBase64(encoded, bytes) || !decodePng(bytes, decoded))
       continue;
-    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    SDL_Surface* surface = stream ? IMG_Load_RW(stream, 1) : nullptr;
-    if (!surface)
-      continue;
-    if (surface->format->format != SDL_PIXELFORMAT_RGBA32)
-    {
-      SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-      SDL_FreeSurface(surface);
-      surface = converted;
-      if (!surface)
-        continue;
-    }
-    Decoded stale;
-    {
-      std::lock_guard lock(mutex_);
-      stale = ready_;
-      ready_ = {surface, received};
-    }
-    release(stale);
+    std::lock_guard lock(mutex_);
+    // An untaken older frame's buffer becomes the decoder's next one
+    std::swap(ready_, decoded);
+    hasReady_ = true;
   }
 }
 
 bool Renderer::Upload()
 {
-  Decoded next;
   {
     std::lock_guard lock(mutex_);
-    if (!ready_.surface)
+    if (!hasReady_)
       return false;
-    next = ready_;
-    ready_ = {};
-    // Freed by the decoder: giving back a frame's memory takes the main thread too long
-    if (current_.surface)
-      retired_.push_back(current_.surface);
+    // The frame shown so far goes back to the decoder through ready_
+    std::swap(current_, ready_);
+    hasReady_ = false;
   }
-  current_ = next;
   ++frameCount_;
-  frameReceived_ = next.received;
+  frameReceived_ = current_.received;
 
   if (!SDL_GL_GetCurrentContext())
     return false;
 
-  SDL_Surface* surface = current_.surface;
   // Two textures taken in turn: the upload never waits for the drawing of the previous frame,
   // which may still read the other one
   const int slot = textures_[active_] == 0 ? active_ : 1 - active_;
   Slot& target = slots_[slot];
-  const bool resized = textures_[slot] == 0 || surface->w != target.width || surface->h != target.height;
+  const bool resized = textures_[slot] == 0 || current_.width != target.width || current_.height != target.height;
   if (textures_[slot] == 0)
   {
     glGenTextures(1, &textures_[slot]);
@@ -141,22 +121,22 @@ bool Renderer::Upload()
   GLint rowLength = 0;
   glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
   glGetIntegerv(GL_UNPACK_ROW_LENGTH, &rowLength);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, surface->pitch / 4);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
   if (resized)
   {
-    target.width = surface->w;
-    target.height = surface->h;
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, surface->w, surface->h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 surface->pixels);
+    target.width = current_.width;
+    target.height = current_.height;
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, current_.width, current_.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 current_.pixels.data());
   }
   else
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, surface->w, surface->h, GL_RGBA, GL_UNSIGNED_BYTE,
-                    surface->pixels);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, current_.width, current_.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                    current_.pixels.data());
   active_ = slot;
   texture_ = textures_[slot];
-  width_ = surface->w;
-  height_ = surface->h;
+  width_ = current_.width;
+  height_ = current_.height;
   glPixelStorei(GL_UNPACK_ROW_LENGTH, rowLength);
   glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
   glBindTexture(GL_TEXTURE_2D, 0);
@@ -215,11 +195,9 @@ void Renderer::Draw()
 
 std::uint32_t Renderer::GetFramePixel(int x, int y) const
 {
-  const SDL_Surface* surface = current_.surface;
-  if (!surface || x < 0 || y < 0 || x >= surface->w || y >= surface->h)
+  if (x < 0 || y < 0 || x >= current_.width || y >= current_.height)
     return 0;
-  const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch;
-  const std::uint8_t* p = row + x * 4;
+  const std::uint8_t* p = current_.pixels.data() + (static_cast<std::size_t>(y) * current_.width + x) * 4;
   return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
          (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }

@@ -2,7 +2,9 @@
 
 // The page texture. Screencast frames arrive as PNG on the pipe's reader thread; a decoder thread
 // of its own turns the newest into pixels, and the main thread only uploads the newest decoded
-// frame into one of two reused textures and draws it over the whole window.
+// frame into one of two reused textures and draws it over the whole window. Decoded frames live in
+// three pixel buffers passed around between the threads and never freed, so a frame costs no
+// allocation (fresh frame-sized memory is slow to touch: a page fault per 4 KiB).
 
 #include <chrono>
 #include <condition_variable>
@@ -11,8 +13,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-struct SDL_Surface;
 
 namespace Velmor::UI
 {
@@ -53,14 +53,17 @@ public:
   std::uint32_t GetFramePixel(int x, int y) const;
 
 private:
-  struct Decoded
+  /// Premultiplied RGBA rows, top row first, no padding
+  struct Frame
   {
-    SDL_Surface* surface = nullptr;
+    std::vector<std::uint8_t> pixels;
+    int width = 0;
+    int height = 0;
     Clock::time_point received;
   };
 
   void decodeLoop();
-  static void release(Decoded& frame);
+  static bool decodePng(const std::vector<std::uint8_t>& png, Frame& into);
 
   struct Slot
   {
@@ -76,15 +79,17 @@ private:
   int height_ = 0;
   std::uint64_t frameCount_ = 0;
   Clock::time_point frameReceived_;
-  Decoded current_;
+  Frame current_;
 
   std::mutex mutex_;
   std::condition_variable wake_;
   std::string encoded_;
   Clock::time_point encodedReceived_;
   bool hasEncoded_ = false;
-  Decoded ready_;
-  std::vector<SDL_Surface*> retired_;
+  /// The newest decoded frame not yet taken; taken by swapping buffers with current_ or the
+  /// decoder's own, so the three buffers only change hands
+  Frame ready_;
+  bool hasReady_ = false;
   bool stop_ = false;
   std::thread decoder_;
 };
