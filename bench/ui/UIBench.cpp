@@ -183,6 +183,7 @@ static void BM_DomChangeToTexture(benchmark::State& state)
   std::vector<double> fromChange;
   std::vector<double> fromEvent;
   std::vector<double> receivedToDrawn;
+  std::vector<double> browserShare;
   std::vector<double> showingFrame;
   int step = 0;
   for (auto _ : state)
@@ -219,6 +220,8 @@ static void BM_DomChangeToTexture(benchmark::State& state)
     fromEvent.push_back(total);
     // Read outside the timed part
     fromChange.push_back(drawnAt - host.eval("window.changedAt").number_value());
+    // The browser's own share, from the change to the frame on the pipe: the floor for the rest
+    browserShare.push_back(fromChange.back() - receivedToDrawn.back());
   }
   state.counters["browser_cpu_per_change_ms"] =
       (browserCpuMilliseconds(browser) - browserCpuBefore) / static_cast<double>(fromChange.size());
@@ -227,6 +230,7 @@ static void BM_DomChangeToTexture(benchmark::State& state)
   state.counters["event_median_ms"] = percentile(fromEvent, 0.5);
   state.counters["event_p90_ms"] = percentile(fromEvent, 0.9);
   state.counters["received_to_drawn_median_ms"] = percentile(receivedToDrawn, 0.5);
+  state.counters["browser_share_median_ms"] = percentile(browserShare, 0.5);
   state.counters["showing_frame_median_ms"] = percentile(showingFrame, 0.5);
 }
 BENCHMARK(BM_DomChangeToTexture)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
