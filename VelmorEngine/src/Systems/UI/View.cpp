@@ -113,6 +113,7 @@ void View::Reconnect(Core& core)
   screencastPending_ = false;
   scriptIds_.clear();
   targetId_.clear();
+  windowId_ = -1;
   sessionId_.clear();
   connect();
 }
@@ -153,6 +154,16 @@ void View::connect()
 void View::attach(const std::string& targetId)
 {
   targetId_ = targetId;
+  core_->Send("Browser.getWindowForTarget", Json::object{{"targetId", targetId}}, {},
+              [this](const Json& reply)
+              {
+                if (!reply["result"]["windowId"].is_number())
+                  return;
+                windowId_ = reply["result"]["windowId"].int_value();
+                // Focus lost before the window was known
+                if (!focused_)
+                  applyFocus();
+              });
   core_->Send("Target.attachToTarget", Json::object{{"targetId", targetId}, {"flatten", true}}, {},
               [this](const Json& reply)
               {
@@ -204,6 +215,8 @@ void View::setUpSession()
                   return;
                 }
                 attached_ = true;
+                if (!focused_)
+                  applyFocus();
                 Navigate(url_);
               });
 }
@@ -320,7 +333,32 @@ void View::Resize(int width, int height)
 
 void View::SetFocus(bool focused)
 {
-  send("Emulation.setFocusEmulationEnabled", Json::object{{"enabled", focused}});
+  focused_ = focused;
+  applyFocus();
+}
+
+void View::applyFocus()
+{
+  if (!core_ || sessionId_.empty())
+    return;
+  // Emulated focus keeps the page focused whatever else the browser does; a minimised window is
+  // what takes a headless page's focus away
+  const auto showWindow = [this](const char* state)
+  {
+    if (windowId_ >= 0)
+      core_->Send("Browser.setWindowBounds",
+                  Json::object{{"windowId", windowId_}, {"bounds", Json::object{{"windowState", state}}}});
+  };
+  if (focused_)
+  {
+    showWindow("normal");
+    send("Emulation.setFocusEmulationEnabled", Json::object{{"enabled", true}});
+  }
+  else
+  {
+    send("Emulation.setFocusEmulationEnabled", Json::object{{"enabled", false}});
+    showWindow("minimized");
+  }
 }
 
 bool View::filter(const Json& message)

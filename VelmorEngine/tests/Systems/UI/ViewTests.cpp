@@ -290,6 +290,54 @@ TEST_F(ViewFixture, CrashedRendererIsNoticedAndTheViewLoadsAgain)
   EXPECT_TRUE(waitFor("loaded"));
 }
 
+// The game window's focus reaches the page: a blur and hasFocus() false while it is away, then the
+// focus event, a visible page and new frames when it comes back
+TEST(UIView, WindowFocusReachesThePage)
+{
+  Core core;
+  ASSERT_TRUE(core.Start());
+  View view;
+  ViewSettings settings;
+  settings.width = 320;
+  settings.height = 200;
+  settings.allowedFolder = PagesFolder();
+  view.Initialize(core, PageURL("squares.html"), settings);
+  auto pump = [&]
+  {
+    core.Poll();
+    view.Upload();
+  };
+  auto eval = [&](const std::string& script)
+  {
+    Json value;
+    bool done = false;
+    view.Evaluate(script,
+                  [&](const Json& result)
+                  {
+                    value = result;
+                    done = true;
+                  });
+    EXPECT_TRUE(PumpUntil(pump, [&] { return done; })) << script;
+    return value;
+  };
+  ASSERT_TRUE(PumpUntil(pump, [&] { return view.HasContext() && view.GetFrameCount() > 0; }));
+  eval("window.focusLog = []; addEventListener('blur', () => focusLog.push('blur'));"
+       "addEventListener('focus', () => focusLog.push('focus')); document.hasFocus()");
+  ASSERT_EQ(eval("document.hasFocus()"), Json(true));
+
+  view.SetFocus(false);
+  EXPECT_TRUE(PumpUntil(pump, [&] { return eval("document.hasFocus()") == Json(false); }));
+  EXPECT_EQ(eval("focusLog.join()"), Json("blur"));
+
+  view.SetFocus(true);
+  EXPECT_TRUE(PumpUntil(pump, [&] { return eval("document.hasFocus()") == Json(true); }));
+  EXPECT_EQ(eval("focusLog.join()"), Json("blur,focus"));
+  EXPECT_EQ(eval("document.visibilityState"), Json("visible"));
+  eval("document.body.style.background = 'rgb(0, 255, 0)'");
+  EXPECT_TRUE(PumpUntil(pump, [&] { return view.GetFramePixel(300, 190) == 0xFF00FF00u; }))
+      << std::hex << view.GetFramePixel(300, 190);
+}
+
 TEST(UIView, AllowsOnlyFilesInsideThePagesFolder)
 {
   const std::string folder = "/game/Assets/UI";

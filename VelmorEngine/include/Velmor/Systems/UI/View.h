@@ -95,7 +95,9 @@ public:
 
   /// New viewport size: the page is laid out again and frames come at the new size
   void Resize(int width, int height);
-  /// Whether the page believes it has input focus
+  /// Whether the page has input focus. A headless page counts as focused while its window shows,
+  /// so losing focus minimises the page's window: the page gets a window blur, hasFocus() turns
+  /// false and the page is hidden until focus returns (the game stands still meanwhile anyway)
   void SetFocus(bool focused);
 
   void SetBindingCallback(BindingCallback callback) { onBinding_ = std::move(callback); }
@@ -132,6 +134,7 @@ private:
   void onEvent(const std::string& method, const Json& params, const std::string& sessionId);
   bool filter(const Json& message);
   void printConsole(const std::string& sourceUrl, int line, const std::string& message);
+  void applyFocus();
   void send(const std::string& method, const Json& params = Json::object{});
 
   Core* core_ = nullptr;
@@ -146,6 +149,9 @@ private:
   std::string url_;
   ViewSettings settings_;
   std::string targetId_;
+  /// The browser window holding the page, -1 until the browser named it
+  int windowId_ = -1;
+  bool focused_ = true;
   std::string sessionId_;
   int contextId_ = 0;
   std::string contextUniqueId_;
