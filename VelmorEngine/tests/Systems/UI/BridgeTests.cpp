@@ -22,6 +22,7 @@
 
 using namespace Velmor;
 using InputTesting::VirtualJoystick;
+using Velmor::Testing::EvaluateNow;
 using Velmor::Testing::PumpUntil;
 
 namespace
@@ -126,16 +127,7 @@ struct BridgeFixture : ::testing::Test
 
   Json eval(const std::string& script)
   {
-    Json value;
-    bool done = false;
-    ui->GetView().Evaluate(script,
-                           [&](const Json& result)
-                           {
-                             value = result;
-                             done = true;
-                           });
-    EXPECT_TRUE(waitFor([&] { return done; })) << script;
-    return value;
+    return EvaluateNow(ui->GetView(), [this] { frame(); }, script, 20.0);
   }
 
   /// Page events the page received so far, as "name text"

@@ -19,6 +19,7 @@ using namespace Velmor;
 using namespace Velmor::UI;
 using Velmor::Testing::PagesFolder;
 using Velmor::Testing::PageURL;
+using Velmor::Testing::EvaluateNow;
 using Velmor::Testing::PumpUntil;
 
 namespace
@@ -122,19 +123,7 @@ TEST(UIFrame, WindowAndCursorNatives)
   MouseManager* mouse = app.AddSystem<MouseManager>();
   UI::UISystem* ui = app.AddSystem<UI::UISystem>("file:///Assets/UI/bridge.html");
   auto frame = [&] { app.RunFrame(); };
-  auto eval = [&](const std::string& script)
-  {
-    Json value;
-    bool done = false;
-    ui->GetView().Evaluate(script,
-                           [&](const Json& result)
-                           {
-                             value = result;
-                             done = true;
-                           });
-    EXPECT_TRUE(PumpUntil(frame, [&] { return done; })) << script;
-    return value;
-  };
+  auto eval = [&](const std::string& script) { return EvaluateNow(ui->GetView(), frame, script); };
   ASSERT_TRUE(
       PumpUntil(frame, [&] { return ui->GetView().HasContext() && eval("typeof Game") == Json("object"); }));
 

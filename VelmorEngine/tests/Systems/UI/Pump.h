@@ -3,6 +3,9 @@
 // Shared by the browser tests: wait for the browser without blocking on it
 
 #include <Velmor/Systems/UI/Core.h>
+#include <Velmor/Systems/UI/View.h>
+
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
@@ -26,6 +29,23 @@ inline bool PumpUntil(const std::function<void()>& step, const std::function<boo
   }
   step();
   return done();
+}
+
+/// The value of `script` evaluated in the view's page, calling `step` until it comes back; a test
+/// failure (and null) when it never does
+inline Json EvaluateNow(UI::View& view, const std::function<void()>& step, const std::string& script,
+                        double seconds = 15.0)
+{
+  Json value;
+  bool done = false;
+  view.Evaluate(script,
+                [&](const Json& result)
+                {
+                  value = result;
+                  done = true;
+                });
+  EXPECT_TRUE(PumpUntil(step, [&] { return done; }, seconds)) << script;
+  return value;
 }
 
 /// The test pages, linked next to the test program as Assets/UI

@@ -20,6 +20,7 @@ using namespace Velmor;
 using namespace Velmor::UI;
 using Velmor::Testing::PagesFolder;
 using Velmor::Testing::PageURL;
+using Velmor::Testing::EvaluateNow;
 using Velmor::Testing::PumpUntil;
 
 namespace
@@ -307,19 +308,7 @@ TEST(UIView, WindowFocusReachesThePage)
     core.Poll();
     view.Upload();
   };
-  auto eval = [&](const std::string& script)
-  {
-    Json value;
-    bool done = false;
-    view.Evaluate(script,
-                  [&](const Json& result)
-                  {
-                    value = result;
-                    done = true;
-                  });
-    EXPECT_TRUE(PumpUntil(pump, [&] { return done; })) << script;
-    return value;
-  };
+  auto eval = [&](const std::string& script) { return EvaluateNow(view, pump, script); };
   ASSERT_TRUE(PumpUntil(pump, [&] { return view.HasContext() && view.GetFrameCount() > 0; }));
   eval("window.focusLog = []; addEventListener('blur', () => focusLog.push('blur'));"
        "addEventListener('focus', () => focusLog.push('focus')); document.hasFocus()");
