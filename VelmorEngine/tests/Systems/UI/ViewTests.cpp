@@ -18,9 +18,9 @@
 
 using namespace Velmor;
 using namespace Velmor::UI;
+using Velmor::Testing::EvaluateNow;
 using Velmor::Testing::PagesFolder;
 using Velmor::Testing::PageURL;
-using Velmor::Testing::EvaluateNow;
 using Velmor::Testing::PumpUntil;
 
 namespace
