@@ -46,6 +46,13 @@ bool Renderer::decodePng(const std::vector<std::uint8_t>& png, Frame& into)
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&image, png.data(), png.size()))
     return false;
+  // No window is larger; a frame claiming more is damaged, not worth gigabytes of buffer
+  constexpr png_uint_32 kLargestSide = 16384;
+  if (image.width > kLargestSide || image.height > kLargestSide)
+  {
+    png_image_free(&image);
+    return false;
+  }
   // The browser's frames are 8-bit RGBA already: libpng copies them through unchanged
   image.format = PNG_FORMAT_RGBA;
   into.pixels.resize(PNG_IMAGE_SIZE(image));
