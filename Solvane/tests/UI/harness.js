@@ -167,11 +167,12 @@ export async function startAtMainMenu(browser, options) {
   return opened;
 }
 
-// Alpha of every pixel of a small RGBA PNG, as Chromium writes screenshots
-export function pngAlpha(png) {
+// Pixels of an 8-bit RGB or RGBA PNG, as Chromium writes screenshots: { width, height, channels, data }
+export function pngPixels(png) {
   let offset = 8;
   let width = 0;
   let height = 0;
+  let channels = 0;
   const data = [];
   while (offset < png.length) {
     const length = png.readUInt32BE(offset);
@@ -180,23 +181,24 @@ export function pngAlpha(png) {
     if (type === 'IHDR') {
       width = body.readUInt32BE(0);
       height = body.readUInt32BE(4);
-      if (body[8] !== 8 || body[9] !== 6) throw new Error('expected 8-bit RGBA');
+      channels = { 2: 3, 6: 4 }[body[9]];
+      if (body[8] !== 8 || !channels || body[12] !== 0) throw new Error('expected 8-bit RGB or RGBA, not interlaced');
     } else if (type === 'IDAT') {
       data.push(body);
     }
     offset += 12 + length;
   }
   const raw = inflateSync(Buffer.concat(data));
-  const stride = width * 4;
-  const rows = [];
+  const stride = width * channels;
+  const pixels = Buffer.alloc(stride * height);
   let previous = Buffer.alloc(stride);
   for (let y = 0; y < height; y++) {
     const filter = raw[y * (stride + 1)];
     const line = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
     for (let x = 0; x < stride; x++) {
-      const a = x >= 4 ? line[x - 4] : 0;
+      const a = x >= channels ? line[x - channels] : 0;
       const b = previous[x];
-      const c = x >= 4 ? previous[x - 4] : 0;
+      const c = x >= channels ? previous[x - channels] : 0;
       let predictor = 0;
       if (filter === 1) predictor = a;
       else if (filter === 2) predictor = b;
@@ -210,8 +212,27 @@ export function pngAlpha(png) {
       }
       line[x] = (line[x] + predictor) & 0xff;
     }
-    for (let x = 3; x < stride; x += 4) rows.push(line[x]);
+    line.copy(pixels, y * stride);
     previous = line;
   }
-  return rows;
+  return { width, height, channels, data: pixels };
+}
+
+// Alpha of every pixel of a small RGBA PNG
+export function pngAlpha(png) {
+  const { channels, data } = pngPixels(png);
+  if (channels !== 4) throw new Error('expected 8-bit RGBA');
+  const alpha = [];
+  for (let i = 3; i < data.length; i += 4) alpha.push(data[i]);
+  return alpha;
+}
+
+// How many pixels of a PNG lie within `tolerance` of the colour on each channel
+export function countNear(png, [r, g, b], tolerance) {
+  const { channels, data } = pngPixels(png);
+  let count = 0;
+  for (let i = 0; i < data.length; i += channels) {
+    if (Math.abs(data[i] - r) <= tolerance && Math.abs(data[i + 1] - g) <= tolerance && Math.abs(data[i + 2] - b) <= tolerance) count++;
+  }
+  return count;
 }

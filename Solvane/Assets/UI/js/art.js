@@ -1,11 +1,55 @@
 // Inline SVG art: the glass vessels of glowing liquid and the creatures that live in them.
 // Built as markup so the liquid, bubbles and creatures can be animated with CSS.
 
+import { CREATURE_ART } from './creatures.js';
+
 let serial = 0;
 const uid = (name) => `${name}-${++serial}`;
 
-// Player colours, also used for the creatures' eyes
-export const CREATURE_GLOWS = ['#5df2dc', '#ff7ab6', '#ffc65c', '#a6f46a'];
+// The game's team colours, by player id (white, light green, cyan, yellow): the menus show each
+// player in the colour the match gives them
+export const TEAM_COLOURS = ['#ffffff', '#a1ff73', '#00e4ff', '#fff200'];
+
+// The match's four creatures, in player-id order, from the sources of their sprites (creatures.js)
+export const CREATURE_KINDS = Object.keys(CREATURE_ART);
+
+// Gives a creature's ids a suffix of their own, so several copies can share a page
+function ownIds(markup, suffix) {
+  return markup
+    .replace(/\bid="([\w-]+)"/g, `id="$1-${suffix}"`)
+    .replace(/url\(#([\w-]+)\)/g, `url(#$1-${suffix})`)
+    .replace(/href="#([\w-]+)"/g, `href="#$1-${suffix}"`);
+}
+
+// Multiplies every pixel by the colour, as the game tints a sprite
+function tintFilter(id, colour) {
+  const [r, g, b] = [1, 3, 5].map((i) => (parseInt(colour.slice(i, i + 2), 16) / 255).toFixed(3));
+  return `<filter id="${id}" color-interpolation-filters="sRGB"><feColorMatrix type="matrix"
+    values="${r} 0 0 0 0 0 ${g} 0 0 0 0 0 ${b} 0 0 0 0 0 1 0"/></filter>`;
+}
+
+// A creature's markup in a 128 x 128 box, facing right. Two looks: 'sprite' is the match's sprite
+// in the team colour; 'specimen' is a dark silhouette in the glowing liquid whose eyes and nose
+// are lit in the team colour
+function creatureArt(kind, colour, look) {
+  const art = CREATURE_ART[kind] ?? CREATURE_ART[CREATURE_KINDS[0]];
+  const id = uid('creature');
+  const markup = ownIds(`<defs>${art.defs}</defs>${art.frame}`, id);
+  if (look === 'specimen') return `<g class="look--specimen" style="--team:${colour}">${markup}</g>`;
+  return `<g class="look--sprite" filter="url(#tint-${id})"><defs>${tintFilter(`tint-${id}`, colour)}</defs>${markup}</g>`;
+}
+
+// A creature drawn on its own, for use outside the vessels
+export function creature(kind, colour = TEAM_COLOURS[0], className = '', look = 'sprite') {
+  return `<svg class="creature ${className}" viewBox="0 0 128 128" aria-hidden="true" data-kind="${kind}">
+    ${creatureArt(kind, colour, look)}</svg>`;
+}
+
+// A specimen swimming in a vessel: centred on (x, y), `size` across, turned by `angle` degrees
+function creatureIn(kind, colour, x, y, size, angle, className) {
+  return `<g transform="translate(${x} ${y}) rotate(${angle}) scale(${size / 128}) translate(-64 -64)">
+      <g class="specimen ${className}" data-kind="${kind}">${creatureArt(kind, colour, 'specimen')}</g></g>`;
+}
 
 // A sine-like surface from x0 to x1, then closed far below
 function wave(x0, x1, y, amplitude, wavelength, bottom) {
@@ -13,63 +57,6 @@ function wave(x0, x1, y, amplitude, wavelength, bottom) {
   let d = `M${x0},${y} q${half / 2},${-amplitude} ${half},0`;
   for (let x = x0 + half; x < x1; x += half) d += ` t${half},0`;
   return `${d} L${x1},${bottom} L${x0},${bottom} Z`;
-}
-
-function star(cx, cy, inner, outer, points, rotation = 0) {
-  const coords = [];
-  for (let i = 0; i < points * 2; i++) {
-    const r = i % 2 === 0 ? outer : inner;
-    const a = rotation + (Math.PI * i) / points;
-    coords.push(`${(cx + r * Math.sin(a)).toFixed(1)},${(cy - r * Math.cos(a)).toFixed(1)}`);
-  }
-  return `M${coords.join(' L')} Z`;
-}
-
-// Creatures as dark silhouettes with glowing eyes, drawn in a 100 x 100 box
-const CREATURES = {
-  // Round grazer with stubby feet and feelers
-  gloop: (glow) => `
-    <path d="M18,60 C18,33 36,18 54,18 C74,18 86,34 86,56 C86,76 74,86 56,86 L40,86 C26,86 18,75 18,60 Z"/>
-    <ellipse cx="32" cy="88" rx="8" ry="5"/><ellipse cx="52" cy="90" rx="8" ry="5"/><ellipse cx="71" cy="87" rx="8" ry="5"/>
-    <path d="M42,22 C38,12 32,8 26,8" fill="none" stroke="currentColor" stroke-width="3.5" stroke-linecap="round"/>
-    <path d="M62,21 C66,11 72,7 78,8" fill="none" stroke="currentColor" stroke-width="3.5" stroke-linecap="round"/>
-    <circle cx="25" cy="8" r="4.5"/><circle cx="79" cy="8" r="4.5"/>
-    <circle cx="42" cy="50" r="8" fill="${glow}"/><circle cx="64" cy="50" r="8" fill="${glow}"/>
-    <circle cx="44" cy="51" r="3.2" fill="#0d1420"/><circle cx="66" cy="51" r="3.2" fill="#0d1420"/>`,
-  // Drifting squid with four trailing arms
-  drift: (glow) => `
-    <path d="M50,6 C70,6 80,22 80,40 C80,54 72,62 62,64 L38,64 C28,62 20,54 20,40 C20,22 30,6 50,6 Z"/>
-    <path d="M30,62 C26,74 30,84 22,96 M43,64 C42,76 46,86 40,98 M57,64 C58,76 54,86 60,98 M70,62 C74,74 70,84 78,96"
-      fill="none" stroke="currentColor" stroke-width="6" stroke-linecap="round"/>
-    <circle cx="50" cy="36" r="12" fill="${glow}"/><circle cx="52" cy="38" r="5" fill="#0d1420"/>`,
-  // Spiny floater
-  urchin: (glow) => `
-    <path d="${star(50, 52, 27, 44, 11, 0.15)}" stroke="currentColor" stroke-width="4" stroke-linejoin="round"/>
-    <circle cx="50" cy="52" r="30"/>
-    <circle cx="41" cy="50" r="6.5" fill="${glow}"/><circle cx="60" cy="50" r="6.5" fill="${glow}"/>
-    <circle cx="42" cy="51" r="2.6" fill="#0d1420"/><circle cx="61" cy="51" r="2.6" fill="#0d1420"/>`,
-  // Long-tailed swimmer
-  wisp: (glow) => `
-    <path d="M24,50 C24,34 36,26 50,26 C64,26 74,36 74,50 C74,62 64,72 50,72 C36,72 24,64 24,50 Z"/>
-    <path d="M72,46 C82,40 88,48 96,40 M72,56 C84,58 86,66 96,64" fill="none" stroke="currentColor" stroke-width="5" stroke-linecap="round"/>
-    <path d="M30,36 L20,22 L38,30 Z M32,66 L20,80 L40,70 Z"/>
-    <circle cx="42" cy="46" r="7" fill="${glow}"/><circle cx="40" cy="47" r="2.8" fill="#0d1420"/>`,
-};
-
-export const CREATURE_KINDS = Object.keys(CREATURES);
-
-// A creature drawn on its own, for use outside the vessels
-export function creature(kind, glow = CREATURE_GLOWS[0], className = '') {
-  const draw = CREATURES[kind] ?? CREATURES.gloop;
-  return `<svg class="creature ${className}" viewBox="0 0 100 100" aria-hidden="true">
-    <g fill="currentColor">${draw(glow)}</g></svg>`;
-}
-
-function creatureIn(kind, glow, x, y, size, className) {
-  const draw = CREATURES[kind] ?? CREATURES.gloop;
-  const scale = size / 100;
-  return `<g transform="translate(${x - size / 2},${y - size / 2}) scale(${scale})">
-      <g class="specimen ${className}" fill="currentColor">${draw(glow)}</g></g>`;
 }
 
 function bubbles(list) {
@@ -120,10 +107,10 @@ export function flask({ className = '', creatures = true } = {}) {
         [282, 430, 3, 3.9, 4.4], [175, 455, 2.5, 4.6, 3.9], [232, 478, 3.5, 2.1, 5.8], [95, 400, 2.5, 3.2, 4.2],
       ])}
       ${creatures ? `
-        ${creatureIn('gloop', CREATURE_GLOWS[0], 150, 300, 92, 'bob-a')}
-        ${creatureIn('drift', CREATURE_GLOWS[1], 262, 262, 74, 'bob-b')}
-        ${creatureIn('urchin', CREATURE_GLOWS[2], 250, 392, 66, 'bob-c')}
-        ${creatureIn('wisp', CREATURE_GLOWS[3], 128, 412, 58, 'bob-d')}` : ''}
+        ${creatureIn(CREATURE_KINDS[0], TEAM_COLOURS[0], 146, 294, 118, -14, 'bob-a')}
+        ${creatureIn(CREATURE_KINDS[1], TEAM_COLOURS[1], 266, 262, 100, 200, 'bob-b')}
+        ${creatureIn(CREATURE_KINDS[2], TEAM_COLOURS[2], 252, 392, 96, 160, 'bob-c')}
+        ${creatureIn(CREATURE_KINDS[3], TEAM_COLOURS[3], 132, 408, 90, -30, 'bob-d')}` : ''}
     </g>
     <path class="vessel-rim" d="${outer}" fill="none"/>
     <rect class="vessel-lip" x="152" y="24" width="96" height="16" rx="8"/>
@@ -173,10 +160,10 @@ export function tank({ className = '' } = {}) {
         [80, 520, 4, 0, 7], [112, 530, 2.5, 2.2, 6], [190, 525, 5, 1.1, 8], [222, 515, 3, 3.5, 6.5],
         [150, 535, 3.5, 4.8, 7.4], [66, 505, 2, 5.6, 5.6], [240, 530, 2.5, 0.6, 6.8],
       ])}
-      ${creatureIn('drift', CREATURE_GLOWS[1], 104, 214, 78, 'bob-b')}
-      ${creatureIn('gloop', CREATURE_GLOWS[0], 186, 318, 96, 'bob-a')}
-      ${creatureIn('urchin', CREATURE_GLOWS[2], 98, 420, 70, 'bob-c')}
-      ${creatureIn('wisp', CREATURE_GLOWS[3], 200, 468, 60, 'bob-d')}
+      ${creatureIn(CREATURE_KINDS[1], TEAM_COLOURS[1], 108, 214, 100, 10, 'bob-b')}
+      ${creatureIn(CREATURE_KINDS[0], TEAM_COLOURS[0], 190, 316, 120, 165, 'bob-a')}
+      ${creatureIn(CREATURE_KINDS[3], TEAM_COLOURS[3], 100, 420, 96, -20, 'bob-c')}
+      ${creatureIn(CREATURE_KINDS[2], TEAM_COLOURS[2], 200, 466, 92, 190, 'bob-d')}
     </g>
     <path class="vessel-rim" d="${body}" fill="none"/>
     <g class="vessel-ticks">${ticks}</g>

@@ -1,4 +1,4 @@
-import { creature, CREATURE_GLOWS, CREATURE_KINDS } from '../art.js';
+import { creature, CREATURE_KINDS, TEAM_COLOURS } from '../art.js';
 import { FocusList, el, hint } from '../menu.js';
 import { playSound } from '../sound.js';
 
@@ -12,7 +12,7 @@ export function createMatchSetup(ctx) {
         <h2 class="panel-title">Match set-up</h2>
       </header>
       <div class="setup-specimens">
-        ${CREATURE_KINDS.map((kind, i) => creature(kind, CREATURE_GLOWS[i], 'setup-creature')).join('')}
+        ${CREATURE_KINDS.map((kind, i) => creature(kind, TEAM_COLOURS[i], 'setup-creature')).join('')}
       </div>
       <p class="panel-text">Match set-up is coming soon. This is where players will join,
         choose their creatures and pick the arena.</p>
