@@ -1,34 +1,44 @@
 #include <Velmor/Systems/Screen/Space.h>
 
-#include <Velmor/Systems/UI/UISystem.h>
 #include <Velmor/Utilities/Assert.h>
 
 namespace Velmor
 {
 namespace
 {
-UI::UISystem& ui()
+Space::PageEventSink& sink()
 {
-  Assert(UI::UISystem::Instance != nullptr, "UI System not created.");
-  return *UI::UISystem::Instance;
+  static Space::PageEventSink installed;
+  return installed;
+}
+
+void send(const std::string& name, const Json& data)
+{
+  Assert(static_cast<bool>(sink()), "UI System not created.");
+  sink()(name, data);
 }
 } // namespace
 
+void Space::SetPageEventSink(PageEventSink pageEvents)
+{
+  sink() = std::move(pageEvents);
+}
+
 void Space::Entered(const Json& data)
 {
-  UI::UISystem& system = ui();
+  Assert(static_cast<bool>(sink()), "UI System not created.");
   data_ = data;
   entered_ = true;
-  system.Send("s-ent", Json::object{{"name", name_}, {"owner", owner_}, {"data", data}});
+  send("s-ent", Json::object{{"name", name_}, {"owner", owner_}, {"data", data}});
 }
 
 void Space::Exited()
 {
-  ui().Send("s-ext", Json::object{{"owner", owner_}});
+  send("s-ext", Json::object{{"owner", owner_}});
 }
 
 void Space::Message(const std::string& name, const Json& data)
 {
-  ui().Send("s-msg", Json::object{{"owner", owner_}, {"name", name}, {"data", data.dump()}});
+  send("s-msg", Json::object{{"owner", owner_}, {"name", name}, {"data", data.dump()}});
 }
 } // namespace Velmor

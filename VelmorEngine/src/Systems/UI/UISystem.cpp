@@ -3,6 +3,7 @@
 #include <Velmor/Systems/Input/GamepadManager.h>
 #include <Velmor/Systems/Input/KeyboardManager.h>
 #include <Velmor/Systems/Screen/ScreenManager.h>
+#include <Velmor/Systems/Screen/Space.h>
 #include <Velmor/Systems/Utilities/TimerManager.h>
 #include <Velmor/Systems/Utilities/WindowManager.h>
 #include <Velmor/Utilities/Assert.h>
@@ -46,6 +47,8 @@ UISystem::UISystem(const std::string& startUrl, UISettings settings)
   }
 
   Instance = this;
+  // The screens' spaces reach the page through here; the screens know nothing of the interface
+  Space::SetPageEventSink([this](const std::string& name, const Json& data) { Send(name, data); });
   if (KeyboardManager::Instance)
   {
     KeyboardManager::Instance->Connect(KM_KEY_DOWN, this, &UISystem::onKey);
@@ -106,7 +109,10 @@ UISystem::~UISystem()
     core_->Shutdown(std::chrono::milliseconds(1000));
   core_.reset();
   if (Instance == this)
+  {
+    Space::SetPageEventSink({});
     Instance = nullptr;
+  }
 }
 
 void UISystem::startBrowser()

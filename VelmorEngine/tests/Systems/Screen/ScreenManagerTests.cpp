@@ -239,9 +239,19 @@ TEST_F(ScreenFixture, FactoriesAndMisuse)
   EXPECT_VELMOR_FAILURE(screens.Create("game-play"), "Unregistered screen factory \"game-play\".");
 }
 
+// Also once a user interface has come and gone: it takes its way to the page with it
 TEST(Space, NeedsTheUISystem)
 {
   Space space("menu");
+  {
+    UI::UISettings settings;
+    settings.browser = false;
+    UI::UISystem ui{"file:///Assets/UI/game.html", settings};
+    std::vector<std::string> sent;
+    ui.SetPageEventObserver([&](const std::string& name, const std::string&) { sent.push_back(name); });
+    space.Exited();
+    EXPECT_EQ(sent, std::vector<std::string>{"s-ext"});
+  }
   EXPECT_VELMOR_FAILURE(space.Entered(Json()), "UI System not created.");
   EXPECT_VELMOR_FAILURE(space.Exited(), "UI System not created.");
   EXPECT_VELMOR_FAILURE(space.Message("x", Json()), "UI System not created.");

@@ -6,6 +6,7 @@
 #include <Velmor/Utilities/EventDispatcher.h>
 #include <Velmor/Utilities/Json.h>
 
+#include <functional>
 #include <string>
 
 namespace Velmor
@@ -20,7 +21,14 @@ struct SpaceMessageArgs : EventArgs
 class Space : public EventDispatcher<std::string>
 {
 public:
+  /// Takes a page event (name, data) to the page
+  using PageEventSink = std::function<void(const std::string& name, const Json& data)>;
+
   explicit Space(std::string name = {}) : EventDispatcher<std::string>(this), name_(std::move(name)) {}
+
+  /// Installed by the user interface while it runs, cleared (an empty sink) when it goes. Without a
+  /// sink every page event is an assertion
+  static void SetPageEventSink(PageEventSink sink);
 
   /// "s-ent" {"name", "owner", "data"}
   void Entered(const Json& data);
