@@ -1,3 +1,4 @@
+#include <Velmor/Graphics/Color.h>
 #include <Velmor/Testing/Failure.h>
 #include <Velmor/Utilities/JsonSerializer.h>
 
@@ -123,24 +124,4 @@ TEST(JsonSerializer, ColorListMustBeAnArray)
     EXPECT_VELMOR_FAILURE(JsonSerializer<std::vector<Color>>::Deserialize(Parse(text), out), message);
     EXPECT_EQ(out.size(), 1u);
   }
-}
-
-TEST(JsonSerializer, DisplayModeHasThreeIntegers)
-{
-  SDL_DisplayMode mode{};
-  mode.format = 0x16161804;
-  mode.driverdata = &mode;
-  JsonSerializer<SDL_DisplayMode>::Deserialize(
-      Parse(R"({"width": 1920, "height": 1080.5, "refreshRate": "60"})"), mode);
-  EXPECT_EQ(mode.w, 1920);
-  EXPECT_EQ(mode.h, 1080);
-  EXPECT_EQ(mode.refresh_rate, 0);
-  EXPECT_EQ(mode.format, 0u);
-  EXPECT_EQ(mode.driverdata, nullptr);
-
-  mode.refresh_rate = 144;
-  EXPECT_EQ(JsonSerializer<SDL_DisplayMode>::Serialize(mode).dump(),
-            R"({"height":1080,"refreshRate":144,"width":1920})");
-  JsonSerializer<SDL_DisplayMode>::Deserialize(Parse(R"({"width": 800, "height": 600})"), mode);
-  EXPECT_EQ(mode.refresh_rate, 0);
 }

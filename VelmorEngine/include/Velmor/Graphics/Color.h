@@ -4,8 +4,10 @@
 // +∞ and NaN to 1, −∞ to 0
 
 #include <Velmor/Math/Vector3.h>
+#include <Velmor/Utilities/JsonSerializer.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace Velmor
 {
@@ -30,5 +32,20 @@ struct Color
 
   /// Exact comparison
   friend bool operator==(const Color&, const Color&) = default;
+};
+
+/// {"r", "g", "b", "a"}; on reading an upper-case key ("R") wins over the lower-case one unless
+/// it is null; a channel missing in both reads 0; no clamping
+template <> struct JsonSerializer<Color>
+{
+  static Json Serialize(const Color& value);
+  static void Deserialize(const Json& json, Color& out);
+};
+
+/// An array of colour objects; anything but an array is an assertion
+template <> struct JsonSerializer<std::vector<Color>>
+{
+  static Json Serialize(const std::vector<Color>& value);
+  static void Deserialize(const Json& json, std::vector<Color>& out);
 };
 } // namespace Velmor

@@ -3,15 +3,13 @@
 // JsonSerializer<T>: the JSON form of each value type. Serialize builds the value; Deserialize writes
 // into an existing object and never creates a default one. Wrong kinds read as their defaults
 // (0, false, empty) except where a reader asserts. Other modules specialise it for their own types
+// beside them (Color in Graphics, display modes beside the window)
 
-#include <Velmor/Graphics/Color.h>
 #include <Velmor/Math/Range.h>
 #include <Velmor/Math/Vector2.h>
 #include <Velmor/Math/Vector3.h>
 #include <Velmor/Utilities/Json.h>
 #include <Velmor/Utilities/TimeSpan.h>
-
-#include <SDL_video.h>
 
 #include <string>
 #include <type_traits>
@@ -75,33 +73,10 @@ template <> struct JsonSerializer<Vector3>
   static void Deserialize(const Json& json, Vector3& out);
 };
 
-/// {"r", "g", "b", "a"}; on reading an upper-case key ("R") wins over the lower-case one unless
-/// it is null; a channel missing in both reads 0; no clamping
-template <> struct JsonSerializer<Color>
-{
-  static Json Serialize(const Color& value);
-  static void Deserialize(const Json& json, Color& out);
-};
-
-/// An array of colour objects; anything but an array is an assertion
-template <> struct JsonSerializer<std::vector<Color>>
-{
-  static Json Serialize(const std::vector<Color>& value);
-  static void Deserialize(const Json& json, std::vector<Color>& out);
-};
-
 /// {"min", "max"}
 template <> struct JsonSerializer<Range>
 {
   static Json Serialize(const Range& value);
   static void Deserialize(const Json& json, Range& out);
-};
-
-/// {"width", "height", "refreshRate"}; reading zeroes the pixel format and driver data, and
-/// missing or non-number members read 0
-template <> struct JsonSerializer<SDL_DisplayMode>
-{
-  static Json Serialize(const SDL_DisplayMode& value);
-  static void Deserialize(const Json& json, SDL_DisplayMode& out);
 };
 } // namespace Velmor

@@ -134,11 +134,6 @@ const Json& argument(const Json::array& arguments, std::size_t i)
   return i < arguments.size() ? arguments[i] : none;
 }
 
-Json displayModeJson(const SDL_DisplayMode& mode)
-{
-  return Json::object{{"width", mode.w}, {"height", mode.h}, {"refreshRate", mode.refresh_rate}};
-}
-
 ScreenManager& screens()
 {
   Assert(ScreenManager::Instance != nullptr, "ScreenManager not created.");
@@ -203,11 +198,8 @@ GameExtension::GameExtension(UISystem& system) : system_(system)
   Add("setDisplayMode",
       [this](const Json::array& a)
       {
-        const Json& mode = argument(a, 0);
         SDL_DisplayMode display{};
-        display.w = mode["width"].int_value();
-        display.h = mode["height"].int_value();
-        display.refresh_rate = mode["refreshRate"].int_value();
+        JsonSerializer<SDL_DisplayMode>::Deserialize(argument(a, 0), display);
         system_.Defer(
             [display]
             {
@@ -319,8 +311,8 @@ Json GameExtension::BuildState()
     if (window)
     {
       for (const SDL_DisplayMode& each : window->GetDisplayModes())
-        modes.push_back(displayModeJson(each));
-      mode = displayModeJson(window->GetDisplayMode());
+        modes.push_back(JsonSerializer<SDL_DisplayMode>::Serialize(each));
+      mode = JsonSerializer<SDL_DisplayMode>::Serialize(window->GetDisplayMode());
     }
     displayModes_ = std::move(modes);
     displayMode_ = std::move(mode);

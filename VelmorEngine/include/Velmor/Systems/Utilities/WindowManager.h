@@ -7,6 +7,7 @@
 #include <Velmor/Math/Vector2.h>
 #include <Velmor/Systems/System.h>
 #include <Velmor/Utilities/EventDispatcher.h>
+#include <Velmor/Utilities/JsonSerializer.h>
 
 #include <SDL.h>
 
@@ -91,5 +92,13 @@ private:
   Vector2 position_;
   Color backgroundColor_;
   std::string pendingScreenshot_;
+};
+
+/// A display mode as the pages see it: {"width", "height", "refreshRate"}; reading zeroes the pixel
+/// format and driver data, and missing or non-number members read 0
+template <> struct JsonSerializer<SDL_DisplayMode>
+{
+  static Json Serialize(const SDL_DisplayMode& value);
+  static void Deserialize(const Json& json, SDL_DisplayMode& out);
 };
 } // namespace Velmor

@@ -259,4 +259,18 @@ bool WindowManager::SaveScreenshot(const std::string& path) const
   SDL_FreeSurface(surface);
   return saved;
 }
+
+Json JsonSerializer<SDL_DisplayMode>::Serialize(const SDL_DisplayMode& value)
+{
+  return Json::object{{"width", value.w}, {"height", value.h}, {"refreshRate", value.refresh_rate}};
+}
+
+void JsonSerializer<SDL_DisplayMode>::Deserialize(const Json& json, SDL_DisplayMode& out)
+{
+  out.format = 0;
+  out.driverdata = nullptr;
+  out.w = json["width"].int_value();
+  out.h = json["height"].int_value();
+  out.refresh_rate = json["refreshRate"].int_value();
+}
 } // namespace Velmor

@@ -3,7 +3,6 @@
 #include <Velmor/Systems/Utilities/WindowManager.h>
 #include <Velmor/Testing/Failure.h>
 #include <Velmor/Utilities/Application.h>
-#include <Velmor/Utilities/JsonSerializer.h>
 
 #include <GL/glew.h>
 #include <SDL_image.h>
@@ -185,15 +184,20 @@ TEST_F(WindowTest, DisplayModesAndTheirJson)
   }
   EXPECT_TRUE(desktopListed);
 
+  // Numbers are truncated; strings and missing members read 0
   std::string error;
   SDL_DisplayMode read{SDL_PIXELFORMAT_RGB888, 1, 2, 75, &read};
-  JsonSerializer<SDL_DisplayMode>::Deserialize(Json::parse(R"({"width": 800, "height": "600"})", error),
+  JsonSerializer<SDL_DisplayMode>::Deserialize(Json::parse(R"({"width": 800.5, "height": "600"})", error),
                                                read);
   EXPECT_EQ(read.w, 800);
   EXPECT_EQ(read.h, 0);
   EXPECT_EQ(read.refresh_rate, 0);
   EXPECT_EQ(read.format, 0u);
   EXPECT_EQ(read.driverdata, nullptr);
+  read.h = 600;
+  read.refresh_rate = 144;
+  EXPECT_EQ(JsonSerializer<SDL_DisplayMode>::Serialize(read).dump(),
+            R"({"height":600,"refreshRate":144,"width":800})");
 }
 
 TEST_F(WindowTest, SetDisplayModeKeepsTheFullScreenState)
