@@ -1,4 +1,4 @@
-# cmake -DCASE=Sample|Particles|Physics|Failure -DTOOL=velmor-view -DCHECK=velmor-png-check
+# cmake -DCASE=Sample|Particles|Physics|ArtGallery|Failure -DTOOL=velmor-view -DCHECK=velmor-png-check
 #       -DROOT=<folder with Assets/> -DOUT=<scratch folder> -P CheckSample.cmake
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
@@ -54,6 +54,62 @@ elseif(CASE STREQUAL "Physics")
   file(SHA256 ${OUT}/plain.png later)
   if(first STREQUAL later)
     message(FATAL_ERROR "the bodies did not move in 90 frames")
+  endif()
+
+elseif(CASE STREQUAL "ArtGallery")
+  # Every picture of the match, one per cell (tools/art/make-gallery.mjs). The world's "gallery"
+  # attribute gives each cell's centre in whole units and the colours it must hold: a tinted
+  # picture must show its tint (the team colour on its white parts); a picture with colours of its
+  # own must at least be drawn, a good share of its cell not the black background. At 12 pixels a
+  # unit a 6-unit cell is 72 pixels; only its middle 60 are read, so neighbours never count
+  view(--world ArtGallery --frames 3 --dt 0.05 --size 1200x816 --camera 0,0,100 --screenshot ${OUT}/gallery.png)
+  file(READ ${ROOT}/Assets/Worlds/ArtGallery.world world)
+  string(JSON cells GET "${world}" attributes gallery cells)
+  string(JSON count LENGTH "${cells}")
+  math(EXPR last "${count} - 1")
+  set(checks)
+  set(legend)
+  foreach(i RANGE ${last})
+    string(JSON name GET "${cells}" ${i} name)
+    string(JSON x GET "${cells}" ${i} x)
+    string(JSON y GET "${cells}" ${i} y)
+    math(EXPR left "600 + 12 * (${x}) - 30")
+    math(EXPR top "408 - 12 * (${y}) - 30")
+    list(APPEND checks --region ${left},${top},60,60)
+    string(APPEND legend "  ${left},${top} ${name}\n")
+    string(JSON colours GET "${cells}" ${i} colours)
+    string(JSON tints LENGTH "${colours}")
+    if(tints EQUAL 0)
+      # At least 150 of the 3600 pixels drawn, in a few colours
+      list(APPEND checks --min-colours 6 --pixels 0,0,0,8,0,3450)
+    else()
+      math(EXPR lastTint "${tints} - 1")
+      foreach(t RANGE ${lastTint})
+        string(JSON r GET "${colours}" ${t} 0)
+        string(JSON g GET "${colours}" ${t} 1)
+        string(JSON b GET "${colours}" ${t} 2)
+        list(APPEND checks --pixels ${r},${g},${b},12,6,3600)
+      endforeach()
+    endif()
+  endforeach()
+  # Every picture under Assets/Art is in the gallery, directly or through an animation it plays
+  set(shown "${world}")
+  string(REGEX MATCHALL "Assets/Animations/[^\"]+\\.anim" animations "${world}")
+  foreach(animation ${animations})
+    file(READ ${ROOT}/${animation} text)
+    string(APPEND shown "${text}")
+  endforeach()
+  file(GLOB_RECURSE pictures RELATIVE ${ROOT} ${ROOT}/Assets/Art/*.png)
+  foreach(picture ${pictures})
+    string(FIND "${shown}" "\"${picture}\"" at)
+    if(at LESS 0)
+      message(FATAL_ERROR "${picture} is not in the gallery (tools/art/make-gallery.mjs)")
+    endif()
+  endforeach()
+  execute_process(COMMAND ${CHECK} ${OUT}/gallery.png --size 1200x816 ${checks} RESULT_VARIABLE result
+                  OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${output}\nThe gallery does not show every picture; its cells by top-left pixel:\n${legend}")
   endif()
 
 elseif(CASE STREQUAL "Failure")

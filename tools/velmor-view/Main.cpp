@@ -2,6 +2,8 @@
 //
 //   velmor-view [--root DIR] --world NAME [--frames N] [--dt S] [--size WxH] [--camera X,Y,ZOOM]
 //               [--physics-debug[=details]] [--screenshot FILE.png]
+//
+// Without --camera the view is the world's attribute "view" ({ "x", "y", "zoom" }), if it has one
 
 #include <Velmor/Entity/Managers/EntityManager.h>
 #include <Velmor/Entity/Managers/SystemManager.h>
@@ -14,6 +16,7 @@
 #include <Velmor/Systems/Utilities/WindowManager.h>
 #include <Velmor/Utilities/Application.h>
 #include <Velmor/Utilities/Assert.h>
+#include <Velmor/Utilities/Json.h>
 
 #include <GL/glew.h>
 #include <SDL.h>
@@ -182,6 +185,12 @@ int main(int argc, char** argv)
   ECS::World world;
   world.GetEntityManager()->SetTemplateFolder("Assets/Entities/");
   world.Load("Assets/Worlds/" + options.world);
+  // A world may name the view that shows it, the attribute "view": { "x", "y", "zoom" }; --camera wins
+  const Json& view = world.GetAttribute("view");
+  if (!options.camera && view.is_object())
+    options.camera =
+        Vector3(static_cast<float>(view["x"].number_value()), static_cast<float>(view["y"].number_value()),
+                static_cast<float>(view["zoom"].number_value()));
   if (options.camera)
   {
     Camera& camera = world.GetCamera();

@@ -1,9 +1,12 @@
 // velmor-png-check: reads a screenshot and checks what is in it, for the viewer's tests
 //
-//   velmor-png-check FILE.png [--size WxH] [--min-colours N] [--pixels R,G,B,TOLERANCE,MIN,MAX]...
+//   velmor-png-check FILE.png [--size WxH] [CHECK]... [--region X,Y,W,H [CHECK]...]...
+//   CHECK: --min-colours N | --pixels R,G,B,TOLERANCE,MIN,MAX
 //
-// --pixels counts the pixels within TOLERANCE of the colour on every channel (0-255) and requires
-// MIN <= count <= MAX. Prints what it measured; exits 1 when a check fails
+// --min-colours wants at least N distinct colours. --pixels counts the pixels within TOLERANCE of
+// the colour on every channel (0-255) and requires MIN <= count <= MAX. Checks before the first
+// --region look at the whole picture; each --region (pixels, from the top-left) starts a new group
+// of checks that look only inside that rectangle. Prints what it measured; exits 1 when a check fails
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -23,14 +26,58 @@ struct PixelRule
   long minimum, maximum;
 };
 
+/// A rectangle of the picture and the checks that look inside it (the whole picture when w is 0)
+struct Scope
+{
+  int x = 0, y = 0, w = 0, h = 0;
+  long minColours = 0;
+  std::vector<PixelRule> rules;
+};
+
 [[noreturn]] void usage(const std::string& problem)
 {
   std::fprintf(stderr,
                "velmor-png-check: %s\n"
-               "usage: velmor-png-check FILE.png [--size WxH] [--min-colours N]\n"
-               "                        [--pixels R,G,B,TOLERANCE,MIN,MAX]...\n",
+               "usage: velmor-png-check FILE.png [--size WxH] [CHECK]... [--region X,Y,W,H [CHECK]...]...\n"
+               "       CHECK: --min-colours N | --pixels R,G,B,TOLERANCE,MIN,MAX\n",
                problem.c_str());
   std::exit(2);
+}
+
+// Measures one scope and prints the result; false when a check fails
+bool check(const SDL_Surface* image, const Scope& scope)
+{
+  std::unordered_set<std::uint32_t> colours;
+  std::vector<long> counts(scope.rules.size(), 0);
+  for (int y = scope.y; y < scope.y + scope.h; ++y)
+  {
+    const auto* row = static_cast<const std::uint8_t*>(image->pixels) + y * image->pitch;
+    for (int x = scope.x; x < scope.x + scope.w; ++x)
+    {
+      const std::uint8_t* p = row + x * 4;
+      colours.insert(static_cast<std::uint32_t>(p[0]) << 16 | static_cast<std::uint32_t>(p[1]) << 8 | p[2]);
+      for (std::size_t k = 0; k < scope.rules.size(); ++k)
+      {
+        const PixelRule& rule = scope.rules[k];
+        if (std::abs(p[0] - rule.r) <= rule.tolerance && std::abs(p[1] - rule.g) <= rule.tolerance &&
+            std::abs(p[2] - rule.b) <= rule.tolerance)
+          ++counts[k];
+      }
+    }
+  }
+
+  bool ok = static_cast<long>(colours.size()) >= scope.minColours;
+  std::printf("  %d,%d %dx%d: %zu distinct colours (at least %ld wanted)%s\n", scope.x, scope.y, scope.w,
+              scope.h, colours.size(), scope.minColours, ok ? "" : "  <- FAILED");
+  for (std::size_t k = 0; k < scope.rules.size(); ++k)
+  {
+    const PixelRule& rule = scope.rules[k];
+    const bool fits = counts[k] >= rule.minimum && counts[k] <= rule.maximum;
+    std::printf("    %ld pixels near (%d, %d, %d) ±%d, wanted %ld..%ld%s\n", counts[k], rule.r, rule.g,
+                rule.b, rule.tolerance, rule.minimum, rule.maximum, fits ? "" : "  <- FAILED");
+    ok = ok && fits;
+  }
+  return ok;
 }
 } // namespace
 
@@ -40,8 +87,7 @@ int main(int argc, char** argv)
     usage("no file");
   const char* path = argv[1];
   int width = 0, height = 0;
-  long minColours = 0;
-  std::vector<PixelRule> rules;
+  std::vector<Scope> scopes(1);
   for (int i = 2; i < argc; ++i)
   {
     const std::string option = argv[i];
@@ -54,14 +100,22 @@ int main(int argc, char** argv)
         usage("--size takes WxH");
     }
     else if (option == "--min-colours")
-      minColours = std::strtol(value, nullptr, 10);
+      scopes.back().minColours = std::strtol(value, nullptr, 10);
     else if (option == "--pixels")
     {
       PixelRule rule{};
       if (std::sscanf(value, "%d,%d,%d,%d,%ld,%ld", &rule.r, &rule.g, &rule.b, &rule.tolerance, &rule.minimum,
                       &rule.maximum) != 6)
         usage("--pixels takes R,G,B,TOLERANCE,MIN,MAX");
-      rules.push_back(rule);
+      scopes.back().rules.push_back(rule);
+    }
+    else if (option == "--region")
+    {
+      Scope scope;
+      if (std::sscanf(value, "%d,%d,%d,%d", &scope.x, &scope.y, &scope.w, &scope.h) != 4 || scope.x < 0 ||
+          scope.y < 0 || scope.w < 1 || scope.h < 1)
+        usage("--region takes X,Y,W,H with a positive size");
+      scopes.push_back(scope);
     }
     else
       usage("unknown option " + option);
@@ -88,37 +142,19 @@ int main(int argc, char** argv)
     std::printf("  expected %dx%d\n", width, height);
     ok = false;
   }
-
-  std::unordered_set<std::uint32_t> colours;
-  std::vector<long> counts(rules.size(), 0);
-  for (int y = 0; y < image->h; ++y)
+  scopes.front().w = image->w;
+  scopes.front().h = image->h;
+  for (const Scope& scope : scopes)
   {
-    const auto* row = static_cast<const std::uint8_t*>(image->pixels) + y * image->pitch;
-    for (int x = 0; x < image->w; ++x)
+    if (scope.x + scope.w > image->w || scope.y + scope.h > image->h)
     {
-      const std::uint8_t* p = row + x * 4;
-      colours.insert(static_cast<std::uint32_t>(p[0]) << 16 | static_cast<std::uint32_t>(p[1]) << 8 | p[2]);
-      for (std::size_t k = 0; k < rules.size(); ++k)
-      {
-        const PixelRule& rule = rules[k];
-        if (std::abs(p[0] - rule.r) <= rule.tolerance && std::abs(p[1] - rule.g) <= rule.tolerance &&
-            std::abs(p[2] - rule.b) <= rule.tolerance)
-          ++counts[k];
-      }
+      std::printf("  region %d,%d %dx%d lies outside the picture  <- FAILED\n", scope.x, scope.y, scope.w,
+                  scope.h);
+      ok = false;
+      continue;
     }
+    ok = check(image, scope) && ok;
   }
   SDL_FreeSurface(image);
-
-  std::printf("  %zu distinct colours (at least %ld wanted)\n", colours.size(), minColours);
-  if (static_cast<long>(colours.size()) < minColours)
-    ok = false;
-  for (std::size_t k = 0; k < rules.size(); ++k)
-  {
-    const PixelRule& rule = rules[k];
-    const bool fits = counts[k] >= rule.minimum && counts[k] <= rule.maximum;
-    std::printf("  %ld pixels near (%d, %d, %d) ±%d, wanted %ld..%ld%s\n", counts[k], rule.r, rule.g, rule.b,
-                rule.tolerance, rule.minimum, rule.maximum, fits ? "" : "  <- FAILED");
-    ok = ok && fits;
-  }
   return ok ? 0 : 1;
 }
