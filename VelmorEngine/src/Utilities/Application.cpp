@@ -1,9 +1,6 @@
-#include <Velmor/Systems/Utilities/WindowManager.h>
 #include <Velmor/Utilities/Application.h>
 #include <Velmor/Utilities/Assert.h>
 #include <Velmor/Utilities/Utils.h>
-
-#include <GL/glew.h>
 
 #include <string>
 
@@ -79,15 +76,15 @@ void Application::RunFrame()
   }
 
   // Engine tests run without a window: nothing to clear or show, and always "focused"
-  WindowManager* window = WindowManager::Instance;
-  if (!window || window->IsFocused())
+  FrameTarget* target = frameTarget_;
+  if (!target || target->IsFocused())
   {
-    if (window)
-      glClear(GL_COLOR_BUFFER_BIT);
+    if (target)
+      target->BeginFrame();
     for (System* system : GetSystems())
       system->OnUpdate();
-    if (window)
-      window->SwapBuffers();
+    if (target)
+      target->EndFrame();
   }
   else
   {

@@ -25,6 +25,19 @@ struct FrameTimer
   std::uint32_t lastFrameStart = 0;
 };
 
+/// Where the frames go: the window. The loop runs the systems only while it has the player's
+/// focus, between BeginFrame (a cleared picture) and EndFrame (the picture shown)
+class FrameTarget
+{
+public:
+  virtual bool IsFocused() const = 0;
+  virtual void BeginFrame() = 0;
+  virtual void EndFrame() = 0;
+
+protected:
+  ~FrameTarget() = default;
+};
+
 /// The one application: owns the core systems and runs the frame loop on the main thread
 class Application : public SystemContainer
 {
@@ -56,6 +69,11 @@ public:
   /// Replaces the clock and the sleep, so tests step frames with chosen delta times
   void SetClock(TickSource ticks, DelayFunction delay);
 
+  /// The window sets itself here while it exists. Without a target (engine tests, tools without a
+  /// window) every frame runs the systems and shows nothing
+  void SetFrameTarget(FrameTarget* target) { frameTarget_ = target; }
+  FrameTarget* GetFrameTarget() const { return frameTarget_; }
+
   int GetArgc() const { return argc_; }
   char** GetArgv() const { return argv_; }
 
@@ -73,5 +91,6 @@ private:
   EventDispatcher<std::uint32_t> sdlEvents_;
   TickSource ticks_;
   DelayFunction delay_;
+  FrameTarget* frameTarget_ = nullptr;
 };
 } // namespace Velmor

@@ -6,6 +6,7 @@
 #include <Velmor/Graphics/Color.h>
 #include <Velmor/Math/Vector2.h>
 #include <Velmor/Systems/System.h>
+#include <Velmor/Utilities/Application.h>
 #include <Velmor/Utilities/EventDispatcher.h>
 #include <Velmor/Utilities/JsonSerializer.h>
 
@@ -36,7 +37,9 @@ struct WindowFocusArgs : EventArgs
   bool focused = false;
 };
 
-class WindowManager : public System, public EventDispatcher<WindowManagerEventType>
+/// Also the application's frame target: frames are cleared to the background colour and swapped
+/// here, and run only while the window has the input focus
+class WindowManager : public System, public EventDispatcher<WindowManagerEventType>, public FrameTarget
 {
 public:
   /// Creates the window (always with SDL_WINDOW_OPENGL) and its compatibility-profile context
@@ -55,7 +58,7 @@ public:
   void SetSize(const Vector2& newSize);
   const Vector2& GetPosition() const { return position_; }
 
-  bool IsFocused() const { return focused_; }
+  bool IsFocused() const override { return focused_; }
   bool IsFullScreen() const { return fullScreen_; }
   /// Full screen at the desktop mode, or back to a centred window
   void SetFullScreen(bool on);
@@ -71,6 +74,11 @@ public:
   const Color& GetBackgroundColor() const { return backgroundColor_; }
   /// Stores the colour and makes it the OpenGL clear colour
   void SetBackgroundColor(const Color& color);
+
+  /// Clears the back buffer to the background colour
+  void BeginFrame() override;
+  /// Swaps the buffers
+  void EndFrame() override { SwapBuffers(); }
 
   /// Shows the frame; a screenshot requested for this frame is read back first
   void SwapBuffers();

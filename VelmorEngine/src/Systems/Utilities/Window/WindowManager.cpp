@@ -73,13 +73,18 @@ WindowManager::WindowManager(const std::string& title, int width, int height, st
   SDL_GetWindowPosition(window_, &px, &py);
   size_ = Vector2(static_cast<float>(w), static_cast<float>(h));
   position_ = Vector2(static_cast<float>(px), static_cast<float>(py));
+  Application::Instance->SetFrameTarget(this);
 }
 
 WindowManager::~WindowManager()
 {
   if (Application::Instance)
+  {
     Application::Instance->GetSDLEventDispatcher().Disconnect(SDL_WINDOWEVENT, this,
                                                               &WindowManager::onWindowEvent);
+    if (Application::Instance->GetFrameTarget() == this)
+      Application::Instance->SetFrameTarget(nullptr);
+  }
   if (context_)
     SDL_GL_DeleteContext(context_);
   if (window_)
@@ -218,6 +223,11 @@ void WindowManager::SetBackgroundColor(const Color& color)
 {
   backgroundColor_ = color;
   glClearColor(color.r, color.g, color.b, color.a);
+}
+
+void WindowManager::BeginFrame()
+{
+  glClear(GL_COLOR_BUFFER_BIT);
 }
 
 void WindowManager::SwapBuffers()
