@@ -2,6 +2,8 @@
 
 #include "UnattendedRun.h"
 
+#include <Dev/DebugKeys.h>
+
 #include <Velmor/Graphics/Color.h>
 #include <Velmor/Math/Vector2.h>
 #include <Velmor/Systems/Audio/AudioManager.h>
@@ -73,6 +75,7 @@ Solvane::Solvane(int argc, char** argv) : Application(argc, argv)
   mouse->ShowCursor(false);
   mouse->SetRelativeMode(true);
   ui->Connect(UI::UI_READY, this, &Solvane::onUIReady);
+  debugKeys_ = std::make_unique<DebugKeys>();
 
   // Screenshots and timed quits for runs without a player; after every drawing system
   if (UnattendedRun::IsRequested())

@@ -2,6 +2,10 @@
 
 #include <Velmor/Utilities/Application.h>
 
+#include <memory>
+
+class DebugKeys;
+
 namespace Velmor
 {
 struct EventArgs;
@@ -19,4 +23,6 @@ public:
 private:
   void onWindowResize(void* sender, Velmor::WindowResizeArgs* args);
   void onUIReady(void* sender, Velmor::EventArgs* args);
+
+  std::unique_ptr<DebugKeys> debugKeys_;
 };

@@ -128,7 +128,7 @@ TEST(Zone, BoxAroundTheEntityScaledByItsTransform)
   EXPECT_EQ(zone->bounds.min, Vector2(6, -3));
 }
 
-TEST(PhysicsDebugDrawer, CyclesOnTheGraveKeyAndDrawsWhatItTracks)
+TEST(PhysicsDebugDrawer, TogglesOffOnDetailsAndDrawsWhatItTracks)
 {
   PhysicsWorld physics;
   PhysicsDebugDrawer* drawer = physics.world.GetSystemManager()->GetSystem<PhysicsDebugDrawer>();

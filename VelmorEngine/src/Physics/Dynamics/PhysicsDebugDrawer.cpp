@@ -12,7 +12,6 @@
 #include <Velmor/Physics/Dynamics/RigidBody2D.h>
 #include <Velmor/Physics/Dynamics/Simulation.h>
 #include <Velmor/Physics/Dynamics/Zone.h>
-#include <Velmor/Systems/Input/KeyboardManager.h>
 
 #include <algorithm>
 #include <cmath>
@@ -86,11 +85,6 @@ void PhysicsDebugDrawer::OnInitialize()
   entities->Connect(EM_COMPONENT_ADDED, this, &PhysicsDebugDrawer::onComponentAdded);
   entities->Connect(EM_ENTITY_REMOVED, this, &PhysicsDebugDrawer::onEntityRemoved);
   world_->GetSystemManager()->Connect(SM_DRAW, this, &PhysicsDebugDrawer::onDraw);
-  if (KeyboardManager::Instance != nullptr)
-  {
-    KeyboardManager::Instance->Connect(KM_KEY_DOWN, this, &PhysicsDebugDrawer::onKeyDown);
-    keyboardConnected_ = true;
-  }
 }
 
 void PhysicsDebugDrawer::OnRemove()
@@ -100,9 +94,6 @@ void PhysicsDebugDrawer::OnRemove()
   entities->Disconnect(EM_COMPONENT_ADDED, this, &PhysicsDebugDrawer::onComponentAdded);
   entities->Disconnect(EM_ENTITY_REMOVED, this, &PhysicsDebugDrawer::onEntityRemoved);
   world_->GetSystemManager()->Disconnect(SM_DRAW, this, &PhysicsDebugDrawer::onDraw);
-  if (keyboardConnected_ && KeyboardManager::Instance != nullptr)
-    KeyboardManager::Instance->Disconnect(KM_KEY_DOWN, this, &PhysicsDebugDrawer::onKeyDown);
-  keyboardConnected_ = false;
 }
 
 void PhysicsDebugDrawer::Toggle()
@@ -141,12 +132,6 @@ void PhysicsDebugDrawer::onEntityRemoved(void*, EntityEventArgs* args)
 {
   bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), args->entity), bodies_.end());
   zones_.erase(std::remove(zones_.begin(), zones_.end(), args->entity), zones_.end());
-}
-
-void PhysicsDebugDrawer::onKeyDown(void*, KeyboardKeyArgs* args)
-{
-  if (static_cast<int>(args->key) == ToggleKey && !args->repeat)
-    Toggle();
 }
 
 std::vector<PhysicsDebugDrawer::Line> PhysicsDebugDrawer::BuildLines()

@@ -10,18 +10,13 @@
 #include <cstdint>
 #include <vector>
 
-namespace Velmor
-{
-struct KeyboardKeyArgs;
-} // namespace Velmor
-
 namespace Velmor::ECS
 {
 class Entity;
 struct EntityEventArgs;
 
-/// Draws bodies, colliders, joints, raycasts and zones over the world. Key 192 (`) steps it off →
-/// on → on with details → off. Registered as "PhysicsDebugDrawer", priority −1001
+/// Draws bodies, colliders, joints, raycasts and zones over the world while switched on (the game
+/// binds a debug key to Toggle). Registered as "PhysicsDebugDrawer", priority −1001
 class PhysicsDebugDrawer : public EntitySystem
 {
 public:
@@ -39,14 +34,13 @@ public:
     Color color;
   };
 
-  static constexpr int ToggleKey = 192;
   /// Segments of an ellipse's outline
   static constexpr int EllipseSegments = 32;
 
   explicit PhysicsDebugDrawer(World* world);
 
   /// Tracks entities through the entity manager's events (also those that get a body or a zone
-  /// after they were announced), listens to the keyboard and draws on SM_DRAW
+  /// after they were announced) and draws on SM_DRAW
   void OnInitialize() override;
   void OnRemove() override;
 
@@ -80,13 +74,11 @@ private:
   void onComponentAdded(void* sender, EntityEventArgs* args);
   void track(Entity* entity);
   void onEntityRemoved(void* sender, EntityEventArgs* args);
-  void onKeyDown(void* sender, KeyboardKeyArgs* args);
   void onDraw(void* sender, EventArgs* args);
 
   Mode mode_ = Mode::Off;
   std::vector<Entity*> bodies_;
   std::vector<Entity*> zones_;
   std::vector<Raycast> raycasts_;
-  bool keyboardConnected_ = false;
 };
 } // namespace Velmor::ECS
