@@ -1,10 +1,12 @@
 // Polled key and mouse states come from SDL's own tables, which only real window-system input
-// fills: these tests drive a focused window under X with xdotool
+// fills: these tests drive a focused window under X with xdotool. The gamepads meet the game's
+// window here too
 
 #include "InputTestSupport.h"
 
 #include <Velmor/Systems/Input/KeyboardManager.h>
 #include <Velmor/Systems/Input/MouseManager.h>
+#include <Velmor/Systems/Utilities/WindowManager.h>
 
 #include <SDL_syswm.h>
 
@@ -104,5 +106,52 @@ TEST_F(WindowInputTest, RelativeModeAndHiddenCursor)
   mouse->ShowCursor(true);
   EXPECT_TRUE(mouse->IsCursorShown());
   EXPECT_FALSE(mouse->IsRelativeMode());
+}
+
+class GamepadWindowTest : public AppFixture
+{
+};
+
+// Created after the window, as in the game, the gamepad manager hears of the focus before anything
+// created later: the pads are still by the time the rest of the game learns the player left
+TEST_F(GamepadWindowTest, LosingTheFocusStopsRumbleBeforeOthersHearOfIt)
+{
+  if (!std::getenv("DISPLAY"))
+    GTEST_SKIP() << "needs an X display";
+  WindowManager* window = app->AddSystem<WindowManager>("Rumble", 320, 240, 0, 0, 0);
+  GamepadManager* gamepads = app->AddSystem<GamepadManager>();
+  VirtualJoystick pad(SDL_JOYSTICK_TYPE_GAMECONTROLLER, true);
+  Frame();
+  ASSERT_NE(gamepads->GetState(0), nullptr);
+
+  using R = VirtualJoystick::Rumble;
+  struct Listener
+  {
+    VirtualJoystick& pad;
+    std::vector<std::vector<R>> heardLost;
+    void onFocus(void*, WindowFocusArgs* args)
+    {
+      if (!args->focused)
+        heardLost.push_back(pad.rumbles);
+    }
+  } listener{pad, {}};
+  window->Connect(WM_FOCUS_CHANGED, &listener, &Listener::onFocus);
+
+  // The window's own events, as SDL delivers them from the window system
+  SDL_Event focus{};
+  focus.type = SDL_WINDOWEVENT;
+  focus.window.windowID = SDL_GetWindowID(window->GetHandle());
+  gamepads->Vibrate(0, 1.0f, TimeSpan(5000));
+  focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+  SDL_PushEvent(&focus);
+  Frame();
+  EXPECT_EQ(pad.rumbles, (std::vector<R>{{65535, 65535}}));
+
+  focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  SDL_PushEvent(&focus);
+  Frame();
+  EXPECT_FALSE(window->IsFocused());
+  EXPECT_EQ(listener.heardLost, (std::vector<std::vector<R>>{{{65535, 65535}, {0, 0}}}));
+  window->Disconnect(WM_FOCUS_CHANGED, &listener, &Listener::onFocus);
 }
 } // namespace

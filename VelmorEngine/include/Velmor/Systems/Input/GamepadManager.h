@@ -19,6 +19,8 @@
 namespace Velmor
 {
 struct SDLEventArgs;
+struct WindowFocusArgs;
+class WindowManager;
 
 /// A physical gamepad's slot, or a virtual gamepad's position with VirtualGamepadBit set
 using GamepadIndex = std::uint32_t;
@@ -59,6 +61,7 @@ class GamepadManager : public System, public EventDispatcher<GamepadManagerEvent
 public:
   static constexpr float DefaultDeadZone = 0.18f;
 
+  /// Listens to the window's focus, when there is a window, to stop all rumble when it is lost
   GamepadManager();
   ~GamepadManager() override;
 
@@ -78,7 +81,7 @@ public:
 
   /// Rumbles a connected physical gamepad that can, at intensity 0-1; anything else is ignored
   void Vibrate(GamepadIndex index, float intensity, TimeSpan duration);
-  /// Stops rumble on every physical gamepad (the window calls it when it loses focus)
+  /// Stops rumble on every physical gamepad; done by itself when the window loses focus
   void StopAllVibration();
 
   /// Joystick devices that SDL reports, game controllers or not
@@ -116,6 +119,7 @@ private:
   void onDeviceAdded(void* sender, SDLEventArgs* args);
   void onDeviceRemoved(void* sender, SDLEventArgs* args);
   void onButton(void* sender, SDLEventArgs* args);
+  void onWindowFocus(void* sender, WindowFocusArgs* args);
 
   Gamepad* find(GamepadIndex index);
   const Gamepad* find(GamepadIndex index) const;
@@ -131,5 +135,6 @@ private:
   std::deque<Gamepad> physical_;
   std::deque<Gamepad> virtual_;
   float deadZone_ = DefaultDeadZone;
+  WindowManager* window_ = nullptr;
 };
 } // namespace Velmor

@@ -1,4 +1,5 @@
 #include <Velmor/Systems/Input/GamepadManager.h>
+#include <Velmor/Systems/Utilities/WindowManager.h>
 #include <Velmor/Utilities/Application.h>
 #include <Velmor/Utilities/Assert.h>
 
@@ -36,6 +37,12 @@ GamepadManager::GamepadManager() : EventDispatcher<GamepadManagerEvent>(this)
   events.Connect(SDL_CONTROLLERBUTTONUP, this, &GamepadManager::onButton);
   events.Connect(SDL_CONTROLLERDEVICEADDED, this, &GamepadManager::onDeviceAdded);
   events.Connect(SDL_CONTROLLERDEVICEREMOVED, this, &GamepadManager::onDeviceRemoved);
+
+  // Created right after the window, so the first to hear of its focus: rumble has stopped before
+  // anyone else learns that the player left
+  window_ = WindowManager::Instance;
+  if (window_)
+    window_->Connect(WM_FOCUS_CHANGED, this, &GamepadManager::onWindowFocus);
 }
 
 GamepadManager::~GamepadManager()
@@ -48,6 +55,8 @@ GamepadManager::~GamepadManager()
     events.Disconnect(SDL_CONTROLLERDEVICEADDED, this, &GamepadManager::onDeviceAdded);
     events.Disconnect(SDL_CONTROLLERDEVICEREMOVED, this, &GamepadManager::onDeviceRemoved);
   }
+  if (window_ && WindowManager::Instance == window_)
+    window_->Disconnect(WM_FOCUS_CHANGED, this, &GamepadManager::onWindowFocus);
   for (Gamepad& gamepad : physical_)
     close(gamepad);
   physical_.clear();
@@ -121,6 +130,13 @@ void GamepadManager::StopAllVibration()
   for (Gamepad& gamepad : physical_)
     if (gamepad.connected && gamepad.canRumble)
       SDL_GameControllerRumble(gamepad.controller, 0, 0, 0);
+}
+
+void GamepadManager::onWindowFocus(void*, WindowFocusArgs* args)
+{
+  // A pad must not keep shaking while the player is in another program
+  if (!args->focused)
+    StopAllVibration();
 }
 
 int GamepadManager::NumConnected() const

@@ -1,4 +1,3 @@
-#include <Velmor/Systems/Input/GamepadManager.h>
 #include <Velmor/Systems/Utilities/WindowManager.h>
 #include <Velmor/Utilities/Application.h>
 #include <Velmor/Utilities/Assert.h>
@@ -139,9 +138,6 @@ void WindowManager::onWindowEvent(void*, SDLEventArgs* args)
   case SDL_WINDOWEVENT_FOCUS_LOST:
   {
     focused_ = event.event == SDL_WINDOWEVENT_FOCUS_GAINED;
-    // A pad must not keep shaking while the player is in another program
-    if (!focused_ && GamepadManager::Instance)
-      GamepadManager::Instance->StopAllVibration();
     WindowFocusArgs focus;
     focus.focused = focused_;
     Dispatch(WM_FOCUS_CHANGED, &focus);
