@@ -4,7 +4,6 @@
 #include <Velmor/Entity/Entity.h>
 #include <Velmor/Entity/World.h>
 #include <Velmor/Systems/Utilities/Ease.h>
-#include <Velmor/Utilities/Application.h>
 
 #include <GL/glew.h>
 
@@ -42,8 +41,6 @@ RenderEffect::RenderEffect()
   glBindVertexArray(0);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
-
-RenderEffect::~RenderEffect() = default;
 
 RenderEffect* RenderEffect::Get(RenderEffectType type)
 {
@@ -155,8 +152,7 @@ WaveEffect::WaveEffect()
 void WaveEffect::Begin(ECS::World* world)
 {
   worldToNDC_ = world->GetCamera().GetWorldToNDC();
-  const float deltaTime = Application::Instance ? Application::Instance->GetDeltaTime() : 0.0f;
-  phase_ = std::fmod(phase_ + deltaTime * 0.05f, 1.0f);
+  phase_ = std::fmod(phase_ + world->GetDeltaTime() * 0.05f, 1.0f);
   if (phase_ < 0.0f)
     phase_ += 1.0f;
   BindTexture(nullptr);

@@ -14,43 +14,69 @@ VELMOR_REGISTER_SYSTEM(RenderSystem, true);
 
 namespace
 {
-// Entities without a texture sort as GL name 0: never drawn, so where they sit does not show, and
+// Renderables without a texture sort as GL name 0: never drawn, so where they sit does not show, and
 // the order stays a strict weak ordering for the searches and sorts
-unsigned textureName(const ECS::Entity* entity)
+bool byTexture(const Renderable* a, const Renderable* b)
 {
-  return entity->GetComponent<Renderable>()->GetTextureName();
+  return a->GetTextureName() < b->GetTextureName();
 }
 
-bool byTexture(const ECS::Entity* a, const ECS::Entity* b)
+Renderable* asRenderable(ECS::Component* component)
 {
-  return textureName(a) < textureName(b);
+  return component->GetTypeID() == ECS::ComponentTypeInfo<Renderable>::id ? static_cast<Renderable*>(component)
+                                                                          : nullptr;
 }
 } // namespace
 
 void RenderSystem::OnInitialize()
 {
-  world_->GetEntityManager()->Connect(ECS::EM_ENTITY_ADDED, this, &RenderSystem::onEntityAdded);
-  world_->GetEntityManager()->Connect(ECS::EM_ENTITY_REMOVED, this, &RenderSystem::onEntityRemoved);
+  ECS::EntityManager* entities = world_->GetEntityManager();
+  entities->Connect(ECS::EM_ENTITY_ADDED, this, &RenderSystem::onEntityAdded);
+  entities->Connect(ECS::EM_ENTITY_REMOVED, this, &RenderSystem::onEntityRemoved);
+  entities->Connect(ECS::EM_COMPONENT_ADDED, this, &RenderSystem::onComponentAdded);
+  entities->Connect(ECS::EM_COMPONENT_REMOVED, this, &RenderSystem::onComponentRemoved);
   world_->GetSystemManager()->Connect(ECS::SM_DRAW, this, &RenderSystem::onDraw);
 }
 
 void RenderSystem::OnRemove()
 {
-  world_->GetEntityManager()->Disconnect(ECS::EM_ENTITY_ADDED, this, &RenderSystem::onEntityAdded);
-  world_->GetEntityManager()->Disconnect(ECS::EM_ENTITY_REMOVED, this, &RenderSystem::onEntityRemoved);
+  ECS::EntityManager* entities = world_->GetEntityManager();
+  entities->Disconnect(ECS::EM_ENTITY_ADDED, this, &RenderSystem::onEntityAdded);
+  entities->Disconnect(ECS::EM_ENTITY_REMOVED, this, &RenderSystem::onEntityRemoved);
+  entities->Disconnect(ECS::EM_COMPONENT_ADDED, this, &RenderSystem::onComponentAdded);
+  entities->Disconnect(ECS::EM_COMPONENT_REMOVED, this, &RenderSystem::onComponentRemoved);
   world_->GetSystemManager()->Disconnect(ECS::SM_DRAW, this, &RenderSystem::onDraw);
+  for (auto& [layer, entries] : layers_)
+    for (auto& sequence : entries.sequences)
+      for (Renderable* renderable : sequence)
+        renderable->drawn_ = false;
 }
 
 void RenderSystem::onEntityAdded(void*, ECS::EntityEventArgs* args)
 {
-  if (Renderable* renderable = args->entity->GetComponent<Renderable>())
-    insert(args->entity, renderable->GetLayer());
+  if (Renderable* renderable = args->entity->GetComponent<Renderable>(); renderable && !renderable->drawn_)
+    insert(renderable, renderable->GetLayer());
 }
 
 void RenderSystem::onEntityRemoved(void*, ECS::EntityEventArgs* args)
 {
   if (Renderable* renderable = args->entity->GetComponent<Renderable>())
-    remove(args->entity, renderable->GetLayer());
+    remove(renderable, renderable->GetLayer());
+}
+
+void RenderSystem::onComponentAdded(void*, ECS::EntityEventArgs* args)
+{
+  // Whether the entity is being built or live: drawn from now on. The announcement that follows a
+  // build finds it drawn already
+  Renderable* renderable = asRenderable(args->component);
+  if (renderable != nullptr && !renderable->drawn_ && !args->entity->IsDeleting())
+    insert(renderable, renderable->GetLayer());
+}
+
+void RenderSystem::onComponentRemoved(void*, ECS::EntityEventArgs* args)
+{
+  if (Renderable* renderable = asRenderable(args->component))
+    remove(renderable, renderable->GetLayer());
 }
 
 void RenderSystem::onDraw(void*, EventArgs*)
@@ -58,36 +84,41 @@ void RenderSystem::onDraw(void*, EventArgs*)
   Draw();
 }
 
-void RenderSystem::insert(ECS::Entity* entity, std::int32_t layer)
+void RenderSystem::insert(Renderable* renderable, std::int32_t layer)
 {
-  auto& sequence = layers_[layer].sequences[entity->GetComponent<Renderable>()->GetEffect()];
-  sequence.insert(std::upper_bound(sequence.begin(), sequence.end(), entity, byTexture), entity);
+  auto& sequence = layers_[layer].sequences[renderable->GetEffect()];
+  sequence.insert(std::upper_bound(sequence.begin(), sequence.end(), renderable, byTexture), renderable);
+  renderable->drawn_ = true;
 }
 
-bool RenderSystem::remove(ECS::Entity* entity, std::int32_t layer)
+bool RenderSystem::remove(Renderable* renderable, std::int32_t layer)
 {
+  if (!renderable->drawn_)
+    return false;
   auto found = layers_.find(layer);
   if (found == layers_.end())
     return false;
-  auto& sequence = found->second.sequences[entity->GetComponent<Renderable>()->GetEffect()];
-  auto [first, last] = std::equal_range(sequence.begin(), sequence.end(), entity, byTexture);
-  auto position = std::find(first, last, entity);
+  auto& sequence = found->second.sequences[renderable->GetEffect()];
+  auto [first, last] = std::equal_range(sequence.begin(), sequence.end(), renderable, byTexture);
+  auto position = std::find(first, last, renderable);
   if (position == last)
     return false;
   sequence.erase(position);
+  renderable->drawn_ = false;
   return true;
 }
 
-void RenderSystem::MoveLayer(ECS::Entity* entity, std::int32_t oldLayer, std::int32_t newLayer)
+void RenderSystem::MoveLayer(Renderable* renderable, std::int32_t oldLayer, std::int32_t newLayer)
 {
-  // An entity the world has not announced yet joins on its own layer when it is announced
-  if (remove(entity, oldLayer))
-    insert(entity, newLayer);
+  // A renderable that is not drawn yet joins on its own layer when its entity is announced
+  if (remove(renderable, oldLayer))
+    insert(renderable, newLayer);
 }
 
-void RenderSystem::Resort(ECS::Entity* entity)
+void RenderSystem::Resort(Renderable* renderable)
 {
-  Renderable* renderable = entity->GetComponent<Renderable>();
+  if (!renderable->drawn_)
+    return;
   auto found = layers_.find(renderable->GetLayer());
   if (found == layers_.end())
     return;
@@ -95,16 +126,28 @@ void RenderSystem::Resort(ECS::Entity* entity)
   std::sort(sequence.begin(), sequence.end(), byTexture);
 }
 
+namespace
+{
+RenderSystem::EffectSource effectSource = nullptr;
+} // namespace
+
+void RenderSystem::SetEffectSource(EffectSource source)
+{
+  effectSource = source;
+}
+
 void RenderSystem::Draw()
 {
+  if (effectSource == nullptr)
+    return;
   for (auto& [layer, entries] : layers_)
   {
     for (int type = 0; type < RenderEffectTypeCount; ++type)
     {
-      RenderEffect* effect = RenderEffect::Get(static_cast<RenderEffectType>(type));
+      RenderEffect* effect = effectSource(static_cast<RenderEffectType>(type));
       effect->Begin(world_);
-      for (ECS::Entity* entity : entries.sequences[type])
-        effect->Render(entity->GetComponent<Renderable>());
+      for (Renderable* renderable : entries.sequences[type])
+        effect->Render(renderable);
       effect->End();
     }
   }

@@ -40,16 +40,16 @@ void Renderable::SetLayer(std::int32_t layer)
   const std::int32_t oldLayer = layer_;
   layer_ = layer;
   if (RenderSystem* system = renderSystemOf(this))
-    system->MoveLayer(GetEntity(), oldLayer, layer_);
+    system->MoveLayer(this, oldLayer, layer_);
 }
 
 void Renderable::SetTexture(Texture2D* texture)
 {
-  if (texture_ && texture && texture_->GetGLTextureName() == texture->GetGLTextureName())
+  if (texture == texture_)
     return;
   texture_ = texture;
   if (RenderSystem* system = renderSystemOf(this))
-    system->Resort(GetEntity());
+    system->Resort(this);
 }
 
 void Renderable::SetTextureOffset(const Vector2& offset)

@@ -4,6 +4,7 @@
 #include <Velmor/Entity/Components/Transform.h>
 #include <Velmor/Entity/Entity.h>
 #include <Velmor/Entity/Managers/EntityManager.h>
+#include <Velmor/Entity/Managers/SystemManager.h>
 #include <Velmor/Entity/World.h>
 #include <Velmor/Graphics/AnimationComponent.h>
 #include <Velmor/Graphics/RenderSystem.h>
@@ -231,7 +232,7 @@ TEST_F(RenderTest, AnimatedSpriteShowsItsCurrentFrame)
   {
     display().now += 100;
     app.RunFrame();
-    world.Update();
+    world.Update(0.1f);
   }
   ASSERT_EQ(animation.GetCurrentFrame(), 2);
   draw();
@@ -239,6 +240,47 @@ TEST_F(RenderTest, AnimatedSpriteShowsItsCurrentFrame)
   EXPECT_EQ(at(-7), blue);
   EXPECT_EQ(at(0), blue);
   EXPECT_EQ(at(7), blue);
+}
+
+TEST_F(RenderTest, RenderablesFollowTheirComponentsOnLiveEntities)
+{
+  auto redTexture = makeTexture(109, {red});
+  auto greenTexture = makeTexture(110, {green});
+  auto blueTexture = makeTexture(111, {blue});
+  auto drawnCount = [this]
+  {
+    std::size_t count = 0;
+    for (const auto& [layer, entries] : world.GetSystemManager()->GetSystem<RenderSystem>()->GetLayers())
+      for (const auto& sequence : entries.sequences)
+        count += sequence.size();
+    return count;
+  };
+  const ECS::ComponentTypeID renderableType = ECS::ComponentTypeInfo<Renderable>::id;
+
+  // Detached from a live entity: no longer drawn, and drawing does not reach for it
+  Entity* entity = add({.texture = redTexture.get(), .layer = 2});
+  world.GetEntityManager()->RemoveComponent(entity, renderableType);
+  draw();
+  EXPECT_EQ(at(0), black);
+  EXPECT_EQ(drawnCount(), 0u);
+
+  // Attached to the live entity again: drawn from then on
+  auto* renderable = new Renderable();
+  renderable->SetTexture(greenTexture.get());
+  world.GetEntityManager()->AddComponent(entity, renderable);
+  draw();
+  EXPECT_EQ(at(0), green);
+
+  // Detached again, then the entity goes and its slot is reused: only the new sprite is drawn
+  world.GetEntityManager()->RemoveComponent(entity, renderableType);
+  world.DeleteEntity(entity);
+  world.Update(0.0f);
+  Entity* recycled = add({.texture = blueTexture.get(), .x = 20, .layer = 7});
+  EXPECT_EQ(recycled->GetIndex(), entity->GetIndex());
+  draw();
+  EXPECT_EQ(at(0), black);
+  EXPECT_EQ(at(20), blue);
+  EXPECT_EQ(drawnCount(), 1u);
 }
 
 TEST(ShaderTest, UniformsReachTheirOwnProgramAndLeaveTheCurrentOneInUse)

@@ -17,7 +17,7 @@ class World;
 class RenderEffect
 {
 public:
-  virtual ~RenderEffect();
+  virtual ~RenderEffect() = default;
   virtual void Begin(ECS::World* world) = 0;
   virtual void Render(Renderable* renderable) = 0;
   virtual void End() = 0;

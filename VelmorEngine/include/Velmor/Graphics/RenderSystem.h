@@ -10,20 +10,23 @@
 
 namespace Velmor
 {
+class RenderEffect;
+
 namespace ECS
 {
 class Entity;
 struct EntityEventArgs;
 } // namespace ECS
 
-/// The entities of one layer, one sequence per effect type, each ordered by texture GL name
+/// The renderables of one layer, one sequence per effect type, each ordered by texture GL name
 struct RenderLayer
 {
-  std::deque<ECS::Entity*> sequences[RenderEffectTypeCount];
+  std::deque<Renderable*> sequences[RenderEffectTypeCount];
 };
 
 /// Draws the world's renderables layer by layer (ascending), effect by effect, with equal textures
-/// together. An entity joins when the world announces it; a Renderable attached later is not drawn
+/// together. A renderable joins when its entity is announced or, on a live entity, when it is
+/// attached; it leaves when it is detached or its entity's deletion is requested
 class RenderSystem : public ECS::EntitySystem
 {
 public:
@@ -32,24 +35,32 @@ public:
   void OnInitialize() override;
   void OnRemove() override;
 
-  /// Draws every layer; the world's SM_DRAW calls it
+  /// Draws every layer; the world's SM_DRAW calls it. Nothing without render effects
   void Draw();
 
-  /// Moves the entity from its sequence on `oldLayer` to the matching one on `newLayer`; nothing
-  /// when the entity was not on the old layer
-  void MoveLayer(ECS::Entity* entity, std::int32_t oldLayer, std::int32_t newLayer);
-  /// Sorts the entity's sequence again after its texture changed
-  void Resort(ECS::Entity* entity);
+  /// The render effect of each type, made when first asked for
+  using EffectSource = RenderEffect* (*)(RenderEffectType type);
+  /// Where every render system takes its effects from: the window installs the OpenGL effects
+  /// (RenderEffect::Get) while its context exists; without them nothing is drawn
+  static void SetEffectSource(EffectSource source);
+
+  /// Moves the renderable from its sequence on `oldLayer` to the matching one on `newLayer`;
+  /// nothing when it is not drawn yet
+  void MoveLayer(Renderable* renderable, std::int32_t oldLayer, std::int32_t newLayer);
+  /// Sorts the renderable's sequence again after its texture changed
+  void Resort(Renderable* renderable);
 
   const std::map<std::int32_t, RenderLayer>& GetLayers() const { return layers_; }
 
 private:
   void onEntityAdded(void* sender, ECS::EntityEventArgs* args);
   void onEntityRemoved(void* sender, ECS::EntityEventArgs* args);
+  void onComponentAdded(void* sender, ECS::EntityEventArgs* args);
+  void onComponentRemoved(void* sender, ECS::EntityEventArgs* args);
   void onDraw(void* sender, EventArgs* args);
 
-  void insert(ECS::Entity* entity, std::int32_t layer);
-  bool remove(ECS::Entity* entity, std::int32_t layer);
+  void insert(Renderable* renderable, std::int32_t layer);
+  bool remove(Renderable* renderable, std::int32_t layer);
 
   std::map<std::int32_t, RenderLayer> layers_;
 };

@@ -28,7 +28,7 @@ public:
 
   /// Moves the entity to the new layer in its world's render system
   void SetLayer(std::int32_t layer);
-  /// Re-sorts the entity's sequence unless the new texture has the same GL name
+  /// Re-sorts the renderable's sequence unless it is the texture it has
   void SetTexture(Texture2D* texture);
   void SetTint(const Color& tint) { tint_ = tint; }
   void SetVisible(bool visible) { visible_ = visible; }
@@ -47,6 +47,7 @@ public:
   const Vector2& GetTextureScale() const { return textureScale_; }
 
 private:
+  friend class RenderSystem;
   static const ECS::ComponentRegistration<Renderable> registration;
 
   bool visible_ = true;
@@ -57,5 +58,19 @@ private:
   Vector2 textureOffset_{0.0f, 0.0f};
   Vector2 textureEnd_{1.0f, 1.0f};
   Vector2 textureScale_{1.0f, 1.0f};
+  // In one of its render system's sequences. A copy is a new renderable, drawn once it is attached
+  struct DrawnFlag
+  {
+    bool on = false;
+    DrawnFlag() = default;
+    DrawnFlag(const DrawnFlag&) {}
+    DrawnFlag& operator=(const DrawnFlag&) { return *this; }
+    operator bool() const { return on; }
+    DrawnFlag& operator=(bool value)
+    {
+      on = value;
+      return *this;
+    }
+  } drawn_;
 };
 } // namespace Velmor
