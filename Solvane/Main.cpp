@@ -5,10 +5,10 @@
 
 int main(int argc, char** argv)
 {
-  // Before anything uses a component id
-  SetComponentOrder();
   // First, so a failure anywhere after it tells the player where the report is
   Velmor::RegisterCrashNotice();
+  // Before anything uses a component id
+  SetComponentOrder();
   {
     Solvane game(argc, argv);
     game.Run();

@@ -1,6 +1,5 @@
 #include <Velmor/Graphics/Animation.h>
 
-#include <Velmor/Utilities/Application.h>
 #include <Velmor/Utilities/Assert.h>
 
 #include <algorithm>
@@ -49,19 +48,21 @@ Animation* Animation::FromFile(const std::string& path)
   if (root["frame_duration"].is_null())
     FatalError("Animation missing frame duration property.\n%s", path);
 
+  // A sheet needs a real frame to divide into: a width of 0 would make the frames per row infinite
+  const double frameWidth = root["frame_width"].number_value();
+  if (!(frameWidth > 0.0))
+    FatalError("Animation frame width must be positive.\n%s", path);
+  if (root["frame_count"].int_value() < 1)
+    FatalError("Animation frame count must be positive.\n%s", path);
+
   Texture2D* texture = nullptr;
   JsonSerializer<Texture2D*>::Deserialize(root["texture"], texture);
   const bool loop = root["loop"].is_null() ? true : root["loop"].bool_value();
   const bool pingPong = root["ping_pong"].bool_value();
-  auto* animation = new Animation(texture, static_cast<float>(root["frame_width"].number_value()),
+  auto* animation = new Animation(texture, static_cast<float>(frameWidth),
                                   root["frame_count"].int_value(),
                                   static_cast<float>(root["frame_duration"].number_value()), loop, pingPong);
   return animation;
-}
-
-void Animation::Update()
-{
-  Update(Application::Instance ? Application::Instance->GetDeltaTime() : 0.0f);
 }
 
 void Animation::Update(float deltaTime)

@@ -19,7 +19,8 @@ ParticleEffectTypeID ParticleEffectRegistrar::Add(const std::string& name,
                                                   ParticleEffectType::Cloner cloner)
 {
   std::vector<ParticleEffectType>& all = types();
-  Assert(all.size() < MaxParticleEffectTypes, "Maximum number of particle effect types exceeded.");
+  if (all.size() >= MaxParticleEffectTypes)
+    FatalError("Maximum number of particle effect types exceeded.");
   Assert(Find(name) == nullptr, "Particle effect type '%s' is already registered.", name);
   ParticleEffectType type;
   type.name = name;
@@ -34,15 +35,18 @@ ParticleEffectTypeID ParticleEffectRegistrar::Add(const std::string& name,
 void ParticleEffectRegistrar::AddMember(ParticleEffectTypeID id, const std::string& member,
                                         ParticleEffectMember reflected)
 {
-  Assert(id < types().size(), "Particle effect type not registered.");
+  if (id >= types().size())
+    FatalError("Particle effect type not registered.");
   auto& members = types()[id].members;
-  Assert(members.find(member) == members.end(), "Member already registered.");
+  if (members.find(member) != members.end())
+    FatalError("Member already registered.");
   members.emplace(member, std::move(reflected));
 }
 
 const ParticleEffectType& ParticleEffectRegistrar::Reflect(ParticleEffectTypeID id)
 {
-  Assert(id < types().size(), "Type doesn't exist or isn't registered.");
+  if (id >= types().size())
+    FatalError("Type doesn't exist or isn't registered.");
   return types()[id];
 }
 

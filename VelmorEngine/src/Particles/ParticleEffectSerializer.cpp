@@ -5,7 +5,8 @@ namespace Velmor
 {
 ParticleEffect* ParticleEffectSerializer::Deserialize(const Json& json, std::string* error)
 {
-  Assert(json.is_object(), "Root must be an object.");
+  if (!json.is_object())
+    FatalError("Root must be an object.");
   const Json& typeName = json[".type"];
   const ParticleEffectType* type =
       typeName.is_string() ? ParticleEffectRegistrar::Find(typeName.string_value()) : nullptr;

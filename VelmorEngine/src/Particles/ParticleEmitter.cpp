@@ -29,7 +29,8 @@ const ECS::ComponentRegistration<ParticleEmitter> ParticleEmitter::registration 
             },
             [](const Json& json, ParticleEmitter& emitter)
             {
-              Assert(json.is_array(), "effects must be an array.");
+              if (!json.is_array())
+                FatalError("effects must be an array.");
               emitter.effects.clear();
               emitter.effectError_.clear();
               const auto& items = json.array_items();
@@ -53,7 +54,8 @@ const ECS::ComponentRegistration<ParticleEmitter> ParticleEmitter::registration 
             {
               const bool integral =
                   json.is_number() && std::trunc(json.number_value()) == json.number_value();
-              Assert(integral, "Interval type must be serialized as an integer value.");
+              if (!integral)
+                FatalError("Interval type must be serialized as an integer value.");
               emitter.intervalType = static_cast<IntervalType>(json.int_value());
             })
         .Member("color", &ParticleEmitter::color)

@@ -3,7 +3,6 @@
 #include <Velmor/Graphics/Renderable.h>
 #include <Velmor/Particles/ParticleEmitter.h>
 #include <Velmor/Particles/ParticleEmitterSystem.h>
-#include <Velmor/Utilities/Application.h>
 
 namespace Velmor
 {
@@ -14,8 +13,7 @@ ParticleEmitterSystem::ParticleEmitterSystem(ECS::World* world) : FilterSystem(w
 
 void ParticleEmitterSystem::Begin()
 {
-  deltaTime_ =
-      Application::Instance ? TimeSpan::FromSeconds(Application::Instance->GetDeltaTime()) : TimeSpan::Zero;
+  deltaTime_ = TimeSpan::FromSeconds(world_->GetDeltaTime());
 }
 
 void ParticleEmitterSystem::Process(ECS::Entity* entity)

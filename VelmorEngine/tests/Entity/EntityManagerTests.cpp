@@ -77,7 +77,7 @@ TEST_F(EntityLifecycle, DeleteTwiceAnnouncesOnceAndRemovesAtTheNextUpdate)
   EXPECT_NE(entity->GetComponent<Alpha>(), nullptr);
   EXPECT_EQ(world.GetPendingDeletions(), 1u);
 
-  world.Update();
+  world.Update(0.0f);
   EXPECT_FALSE(entity->IsActive());
   EXPECT_EQ(entity->GetComponent<Alpha>(), nullptr);
   EXPECT_EQ(entity->GetComponent<Transform>(), nullptr);
@@ -102,7 +102,7 @@ TEST_F(EntityLifecycle, ReusedSlotGetsANewUniqueIdAndSilencesOldHandlers)
   const std::uint32_t oldIndex = old->GetIndex();
   old->GetEvents().Connect(0, &listener, &Listener::onHit);
   old->Delete();
-  world.Update();
+  world.Update(0.0f);
 
   Entity* reused = world.CreateEntity();
   EXPECT_EQ(reused, old);
@@ -124,7 +124,7 @@ TEST_F(EntityLifecycle, FreeSlotsAreReusedLastInFirstOut)
   Entity* b = world.CreateEntity();
   a->Delete();
   b->Delete();
-  world.Update(); // removes b, then a: a is on top of the free list
+  world.Update(0.0f); // removes b, then a: a is on top of the free list
   EXPECT_EQ(world.CreateEntity(), a);
   EXPECT_EQ(world.CreateEntity(), b);
   EXPECT_EQ(entities->GetActiveEntities().size(), 2u);
@@ -142,7 +142,7 @@ TEST_F(EntityLifecycle, ComponentsGoNewestFirstAndEntitiesLastRequestedFirst)
 
   Log().clear();
   EventRecorder recorder(entities);
-  world.Update();
+  world.Update(0.0f);
   // second (requested last) goes first; within an entity the component attached last goes first,
   // and every event comes before any destruction
   EXPECT_THAT(Log(), ElementsAre("removed Gamma", "removed Transform", "destroy Gamma", //
@@ -172,7 +172,7 @@ TEST_F(EntityLifecycle, SecondComponentOfATypeIsAnAssertion)
 {
   Entity* entity = make({new Alpha()});
   Alpha* duplicate = new Alpha();
-  EXPECT_VELMOR_FAILURE(entity->AddComponent(duplicate), "Component already exists: Alpha");
+  EXPECT_VELMOR_ASSERTION(entity->AddComponent(duplicate), "Component already exists: Alpha");
   delete duplicate;
 }
 
@@ -195,7 +195,7 @@ TEST_F(EntityLifecycle, HandlersMayDetachOtherComponentsDuringRemoval)
   entities->Connect(EM_COMPONENT_REMOVED, &detacher, &Detacher::onRemoved);
   entity->Delete();
   Log().clear();
-  world.Update();
+  world.Update(0.0f);
   entities->Disconnect(EM_COMPONENT_REMOVED, &detacher, &Detacher::onRemoved);
   EXPECT_THAT(Log(), ElementsAre("removed Beta", "removed Alpha", "destroy Alpha", "removed Transform",
                                  "destroy Beta"));
@@ -232,7 +232,7 @@ TEST_F(EntityLifecycle, GetEntitiesFiltersInCreationOrder)
   // An entity waiting for removal still counts; a removed one does not
   a->Delete();
   EXPECT_EQ(world.GetEntities(Filter{alpha, 0, 0}), (std::vector<Entity*>{ab, a}));
-  world.Update();
+  world.Update(0.0f);
   EXPECT_EQ(world.GetEntities(Filter{alpha, 0, 0}), (std::vector<Entity*>{ab}));
 }
 

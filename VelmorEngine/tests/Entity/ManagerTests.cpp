@@ -65,11 +65,11 @@ TEST_F(Managers, ATagNamesItsNewestHolderAndSurvivesTheRemovalOfAnOldOne)
 
   // The former holder's removal leaves the tag with its new holder
   first->Delete();
-  world.Update();
+  world.Update(0.0f);
   EXPECT_EQ(world.GetEntityByTag("player"), second);
 
   second->Delete();
-  world.Update();
+  world.Update(0.0f);
   EXPECT_EQ(world.GetEntityByTag("player"), nullptr);
   EXPECT_THAT(journal.entries,
               ElementsAre("tag+ player #0", "tag+ player #1", "tag- player #0", "tag- player #1"));
@@ -87,7 +87,7 @@ TEST_F(Managers, RetaggingReleasesTheOldTag)
 
   // The recycled record must not answer to either tag
   entity->Delete();
-  world.Update();
+  world.Update(0.0f);
   world.CreateEntity();
   EXPECT_EQ(world.GetEntityByTag("alpha"), nullptr);
   EXPECT_EQ(world.GetEntityByTag("beta"), nullptr);
@@ -105,7 +105,7 @@ TEST_F(Managers, GroupsKeepJoinOrderAndEntitiesLeaveThemOnRemoval)
   EXPECT_THAT(a->GetGroups(), ElementsAre("debris", "players"));
 
   a->Delete();
-  world.Update();
+  world.Update(0.0f);
   EXPECT_EQ(world.GetGroup("debris"), (std::vector<Entity*>{b}));
   EXPECT_THAT(world.GetGroup("players"), IsEmpty());
   EXPECT_THAT(journal.entries, ElementsAre("group+ debris #0", "group+ players #0", "group+ debris #1",
@@ -132,7 +132,7 @@ TEST_F(Managers, EntityTimersAndTweensEndWithTheEntity)
   EXPECT_EQ(entity->GetTweens().GetCount(), 1u);
 
   entity->Delete();
-  world.Update();
+  world.Update(0.0f);
   EXPECT_FALSE(timer.IsRunning());
   timers.Update(0.2f);
   EXPECT_EQ(fired, 0);
@@ -154,7 +154,7 @@ TEST_F(Managers, LoadingFinishesOnceAndAnnouncesIt)
   world.FinishLoading();
   EXPECT_TRUE(world.IsLoaded());
   EXPECT_EQ(listener.loaded, 1);
-  EXPECT_VELMOR_FAILURE(world.FinishLoading(), "World has already been loaded.");
+  EXPECT_VELMOR_ASSERTION(world.FinishLoading(), "World has already been loaded.");
 
   world.SetAttributes(Json::object{{"spawn_locations", Json::array{1, 2}}});
   EXPECT_EQ(world.GetAttribute("spawn_locations").array_items().size(), 2u);

@@ -54,7 +54,7 @@ TEST(SystemManager, AutoAddedSystemsRunByPriorityAndLateAdditionsAfterThem)
   runs().clear();
   {
     World world;
-    world.Update();
+    world.Update(0.0f);
     EXPECT_THAT(runs(), ElementsAre("e", "a", "b", "p", "d"));
 
     // Priority 100, yet it connects now and so runs last
@@ -62,7 +62,7 @@ TEST(SystemManager, AutoAddedSystemsRunByPriorityAndLateAdditionsAfterThem)
     EXPECT_EQ(world.GetSystemManager()->GetSystem<Late>(), late);
     EXPECT_EQ(late->GetTypeMask(), std::uint64_t{1} << late->GetTypeID());
     runs().clear();
-    world.Update();
+    world.Update(0.0f);
     EXPECT_THAT(runs(), ElementsAre("e", "a", "b", "p", "d", "L"));
     runs().clear();
   }
@@ -93,9 +93,9 @@ TEST(SystemManager, AddSystemByNameAndItsFailures)
   EXPECT_EQ(added->GetWorld(), &world);
   EXPECT_EQ(added->GetTimers().GetGroup(), 1);
   EXPECT_EQ(added->GetTweens().GetGroup(), 7);
-  EXPECT_VELMOR_FAILURE(systems->AddSystem("PairSystem"), "System already added to world.");
-  EXPECT_VELMOR_FAILURE(systems->AddSystem("NoSuchSystem"), "Unknown system type 'NoSuchSystem'.");
-  EXPECT_VELMOR_FAILURE(systems->AddSystem<ZeroA>(), "System already added to world.");
+  EXPECT_VELMOR_ASSERTION(systems->AddSystem("PairSystem"), "System already added to world.");
+  EXPECT_VELMOR_ASSERTION(systems->AddSystem("NoSuchSystem"), "Unknown system type 'NoSuchSystem'.");
+  EXPECT_VELMOR_ASSERTION(systems->AddSystem<ZeroA>(), "System already added to world.");
 }
 
 namespace
@@ -139,7 +139,7 @@ TEST_F(FilterSystems, MembershipFollowsComponentsAndDeletion)
   both->AddComponent(new Beta());
   EXPECT_FALSE(system->IsMember(both));
 
-  world.Update();
+  world.Update(0.0f);
   EXPECT_TRUE(system->processed.empty());
   // The recycled records start outside
   Entity* fresh = make({new Gamma()});
@@ -162,7 +162,7 @@ TEST_F(FilterSystems, DeletionInsideAPassSkipsTheDeletedMembers)
       if (other != current && other->GetUniqueID() % 2 == 0)
         other->Delete();
   };
-  world.Update();
+  world.Update(0.0f);
   ASSERT_FALSE(system->processed.empty());
   for (std::size_t i = 1; i < system->processed.size(); ++i)
     EXPECT_NE(system->processed[i] % 2, 0u)
@@ -176,7 +176,7 @@ TEST_F(FilterSystems, DeletionInsideAPassSkipsTheDeletedMembers)
 
   system->processed.clear();
   system->onProcess = nullptr;
-  world.Update();
+  world.Update(0.0f);
   EXPECT_EQ(system->processed.size(), survivors);
 }
 
@@ -196,7 +196,7 @@ TEST_F(FilterSystems, AZeroFilterTakesEveryLiveEntity)
   Entity* doomed = make({new Alpha()});
   doomed->Delete();
   EXPECT_EQ(everything.GetMemberCount(), 2u);
-  world.Update();
+  world.Update(0.0f);
   EXPECT_EQ(everything.count, 2);
   everything.OnRemove();
 }
@@ -268,7 +268,7 @@ TEST(BatchedFilterSystem, WalksInProcessOrderWithCurrentComponentsAndSkipsDelete
   entities[3]->RemoveComponent<Beta>();
   ASSERT_TRUE(batched->IsMember(entities[3]));
 
-  world.Update();
+  world.Update(0.0f);
   EXPECT_EQ(batched->visited, perEntity->processed);
   EXPECT_EQ(batched->visited.size(), 5u);
   EXPECT_TRUE(batched->rowsCurrent);
@@ -281,11 +281,11 @@ TEST(BatchedFilterSystem, WalksInProcessOrderWithCurrentComponentsAndSkipsDelete
     if (entity == order.front())
       order.back()->Delete();
   };
-  world.Update();
+  world.Update(0.0f);
   EXPECT_EQ(batched->visited.size(), order.size() - 1);
   EXPECT_EQ(std::count(batched->visited.begin(), batched->visited.end(), order.back()->GetUniqueID()), 0);
   EXPECT_EQ(batched->GetMemberCount(), order.size() - 1);
   EXPECT_FALSE(batched->IsMember(order.back()));
 
-  EXPECT_VELMOR_FAILURE(batched->WalkGamma(), "ForEachMember takes the filter's all-of types only.");
+  EXPECT_VELMOR_ASSERTION(batched->WalkGamma(), "ForEachMember takes the filter's all-of types only.");
 }

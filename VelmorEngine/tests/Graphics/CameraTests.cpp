@@ -1,5 +1,5 @@
 #include <Velmor/Graphics/Camera.h>
-#include <Velmor/Utilities/Application.h>
+#include <Velmor/Entity/World.h>
 
 #include <gtest/gtest.h>
 
@@ -121,19 +121,14 @@ TEST(Camera, WindowWithoutAreaKeepsFiniteMatrices)
     EXPECT_TRUE(std::isfinite(value));
 }
 
-TEST(Camera, StepsByTheApplicationFrame)
+TEST(Camera, AWorldMovesItsCameraByTheStepItIsGiven)
 {
-  Application app(0, nullptr);
-  std::uint32_t now = 0;
-  app.SetTargetFPS(0);
-  app.SetClock([&] { return now; }, [](std::uint32_t) {});
-  now = 250;
-  app.RunFrame();
-
-  Camera camera;
+  // No application: the world's own step drives the camera
+  ECS::World world;
+  Camera& camera = world.GetCamera();
   camera.SetSizeSource([] { return Vector2(1600, 900); });
   camera.SetTargetPosition({8, 0});
-  camera.Update();
+  world.Update(0.25f);
   // 4 per second for a quarter second: the whole way
   expectNear(camera.GetPosition(), {8, 0});
 }

@@ -1,7 +1,10 @@
 // Texture and animation rules that need no GL context: sizes, formats, the size bound, loading
 // headless, the JSON forms, and the frame arithmetic of sprite sheets
 
+#include <Velmor/Entity/Managers/EntityManager.h>
+#include <Velmor/Entity/World.h>
 #include <Velmor/Graphics/Animation.h>
+#include <Velmor/Graphics/Renderable.h>
 #include <Velmor/Graphics/Texture2D.h>
 #include <Velmor/Testing/Failure.h>
 
@@ -75,9 +78,9 @@ TEST(Texture2D, SizeIsPaddedToPowersOfTwoOnlyWithoutDriverSupport)
 TEST(Texture2D, SizeBoundIsStrict)
 {
   Texture2D::CheckSize({1023, 1023}, 1024);
-  EXPECT_VELMOR_FAILURE(Texture2D::CheckSize({1024, 16}, 1024),
+  EXPECT_VELMOR_FATAL(Texture2D::CheckSize({1024, 16}, 1024),
                         "Texture size too large (1024, 16) max is (1024, 1024).");
-  EXPECT_VELMOR_FAILURE(Texture2D::CheckSize({16, 2048}, 1024),
+  EXPECT_VELMOR_FATAL(Texture2D::CheckSize({16, 2048}, 1024),
                         "Texture size too large (16, 2048) max is (1024, 1024).");
 }
 
@@ -98,7 +101,7 @@ TEST(Texture2D, PixelFormatFollowsTheRedMask)
     SDL_FreeSurface(surface);
   }
   SDL_Surface* paletted = SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 0, SDL_PIXELFORMAT_INDEX8);
-  EXPECT_VELMOR_FAILURE(Texture2D::PixelFormat(paletted, "x.png"), "Unsupported texture format.\nx.png");
+  EXPECT_VELMOR_FATAL(Texture2D::PixelFormat(paletted, "x.png"), "Unsupported texture format.\nx.png");
   SDL_FreeSurface(paletted);
 }
 
@@ -116,9 +119,24 @@ TEST_F(ContentTest, TexturesLoadHeadlessWithTheirImageSizeAndAreShared)
   EXPECT_EQ(texture->GetFilter(), NearestFilter);
 
   const std::string paletted = writeImage("paletted.bmp", 4, 4, SDL_PIXELFORMAT_INDEX8);
-  EXPECT_VELMOR_FAILURE(content.Load<Texture2D>(paletted), "Unsupported texture format.\n" + paletted);
-  EXPECT_VELMOR_FAILURE(content.Load<Texture2D>("fixtures/missing.png"),
+  EXPECT_VELMOR_FATAL(content.Load<Texture2D>(paletted), "Unsupported texture format.\n" + paletted);
+  EXPECT_VELMOR_FATAL(content.Load<Texture2D>("fixtures/missing.png"),
                         "Failed to load texture.\nfixtures/missing.png");
+}
+
+TEST(Texture2D, RenderablesChangeTexturesWithoutAGLContext)
+{
+  // Headless, every texture's GL name is 0: a change must still take
+  Texture2D first("first"), second("second");
+  ECS::World world;
+  ECS::Entity* entity = world.CreateEntity();
+  auto* renderable = new Renderable();
+  world.GetEntityManager()->AddComponent(entity, renderable);
+  renderable->SetTexture(&first);
+  renderable->SetTexture(&second);
+  EXPECT_EQ(renderable->GetTexture(), &second);
+  renderable->SetTexture(nullptr);
+  EXPECT_EQ(renderable->GetTexture(), nullptr);
 }
 
 TEST(Texture2D, SerialNumbersAreDistinctAcrossThreads)
@@ -160,7 +178,7 @@ TEST_F(ContentTest, TextureJson)
   EXPECT_EQ(list[1], texture);
   EXPECT_EQ(JsonSerializer<std::vector<Texture2D*>>::Serialize(list).dump(),
             Json(Json::array{Json(b), Json(a)}).dump());
-  EXPECT_VELMOR_FAILURE(JsonSerializer<std::vector<Texture2D*>>::Deserialize(Json(a), list),
+  EXPECT_VELMOR_FATAL(JsonSerializer<std::vector<Texture2D*>>::Deserialize(Json(a), list),
                         "Textures must be an array of strings (i.e. \"textures\": [ ...... ] )");
 }
 
@@ -272,11 +290,17 @@ TEST_F(ContentTest, AnimationFiles)
       {"{" + texture + R"(, "frame_width": 64, "frame_count": 4})",
        "Animation missing frame duration property.\n"},
       {"[1, 2]", "Expecting Animation root to be object.\n"},
+      {"{" + texture + R"(, "frame_width": 0, "frame_count": 4, "frame_duration": 0.1})",
+       "Animation frame width must be positive.\n"},
+      {"{" + texture + R"(, "frame_width": -64, "frame_count": 4, "frame_duration": 0.1})",
+       "Animation frame width must be positive.\n"},
+      {"{" + texture + R"(, "frame_width": 64, "frame_count": 0, "frame_duration": 0.1})",
+       "Animation frame count must be positive.\n"},
   };
   for (const auto& c : broken)
   {
     const std::string file = writeText("broken.anim", c.text);
-    EXPECT_VELMOR_FAILURE(Animation::FromFile(file), c.message + file);
+    EXPECT_VELMOR_FATAL(Animation::FromFile(file), c.message + file);
   }
   const std::string garbled = writeText("garbled.anim", "{ nope");
   try

@@ -81,7 +81,7 @@ TEST(Matrix3, InverseUndoesTransformsAndRejectsSingular)
   EXPECT_EQ(general.Determinant(), 1.0f);
   ExpectMatrixNear(general.Inverse(), Matrix3::FromRows({-24, 18, 5}, {20, -15, -4}, {-5, 4, 1}));
 
-  EXPECT_VELMOR_FAILURE(Matrix3::Scale(0, 1).Inverse(), "Inverse of 0 determinant.");
-  EXPECT_VELMOR_FAILURE(Matrix3::FromRows({1, 2, 3}, {2, 4, 6}, {0, 0, 1}).Inverse(),
+  EXPECT_VELMOR_ASSERTION(Matrix3::Scale(0, 1).Inverse(), "Inverse of 0 determinant.");
+  EXPECT_VELMOR_ASSERTION(Matrix3::FromRows({1, 2, 3}, {2, 4, 6}, {0, 0, 1}).Inverse(),
                         "Inverse of 0 determinant.");
 }

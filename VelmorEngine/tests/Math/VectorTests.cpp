@@ -17,7 +17,7 @@ TEST(FastSqrt, ExactAtEvenPowersAndCloseElsewhere)
   EXPECT_EQ(Math::fastSqrt(0.25f), 0.5f);
   for (float x : {1e-6f, 0.3f, 3.0f, 10.0f, 12345.0f, 1e12f})
     EXPECT_NEAR(Math::fastSqrt(x) / std::sqrt(x), 1.0f, 0.07f) << x;
-  EXPECT_VELMOR_FAILURE(Math::fastSqrt(-1.0f), "sqrt of negative number.");
+  EXPECT_VELMOR_ASSERTION(Math::fastSqrt(-1.0f), "sqrt of negative number.");
 }
 
 TEST(WrapAngle, MapsIntoZeroToTwoPi)

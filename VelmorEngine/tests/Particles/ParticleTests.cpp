@@ -70,7 +70,7 @@ protected:
   {
     now += milliseconds;
     app.RunFrame();
-    world->Update();
+    world->Update(static_cast<float>(milliseconds) / 1000.0f);
   }
 
   std::vector<Entity*> particles() const
@@ -308,46 +308,52 @@ TEST_F(Particles, RegistrarKnowsTheElevenEffectsInOrder)
   EXPECT_THAT(ParticleEffectRegistrar::Reflect(ParticleEffectRegistrar::ID<OrbitEffect>()).members.size(),
               8u);
 
-  EXPECT_VELMOR_FAILURE(ParticleEffectRegistrar::Reflect(200), "Type doesn't exist or isn't registered.");
-  EXPECT_VELMOR_FAILURE(
+  EXPECT_VELMOR_FATAL(ParticleEffectRegistrar::Reflect(200), "Type doesn't exist or isn't registered.");
+  EXPECT_VELMOR_FATAL(
       ParticleEffectRegistrar::AddMember(ParticleEffectRegistrar::ID<LifeSpanEffect>(), "life_span", {}),
       "Member already registered.");
-  EXPECT_VELMOR_FAILURE(ParticleEffectRegistrar::AddMember(200, "x", {}),
+  EXPECT_VELMOR_FATAL(ParticleEffectRegistrar::AddMember(200, "x", {}),
                         "Particle effect type not registered.");
   for (int i = ParticleEffectRegistrar::GetTypeCount(); i < MaxParticleEffectTypes; ++i)
     ParticleEffectRegistrar::Add("Filler" + std::to_string(i), nullptr, nullptr);
-  EXPECT_VELMOR_FAILURE(ParticleEffectRegistrar::Add("OneTooMany", nullptr, nullptr),
+  EXPECT_VELMOR_FATAL(ParticleEffectRegistrar::Add("OneTooMany", nullptr, nullptr),
                         "Maximum number of particle effect types exceeded.");
 }
 
 TEST_F(Particles, BadEmittersFailNamingTheirTemplate)
 {
-  const std::pair<const char*, const char*> cases[] = {
-      {R"({"entity_name": "Spark", "effects": {}})", "effects must be an array."},
-      {R"({"entity_name": "Spark", "effects": [3]})", "Root must be an object."},
-      {R"({"entity_name": "Spark", "type": "1"})", "Interval type must be serialized as an integer value."},
-      {R"({"entity_name": "Spark", "type": 1.5})", "Interval type must be serialized as an integer value."},
-      {R"({"entity_name": "Spark", "effects": [{"life_span": 3}]})",
+  constexpr FailureKind Fatal = FailureKind::FatalError, Assertion = FailureKind::Assertion;
+  const struct
+  {
+    const char* json;
+    FailureKind kind;
+    const char* message;
+  } cases[] = {
+      {R"({"entity_name": "Spark", "effects": {}})", Fatal, "effects must be an array."},
+      {R"({"entity_name": "Spark", "effects": [3]})", Fatal, "Root must be an object."},
+      {R"({"entity_name": "Spark", "type": "1"})", Fatal, "Interval type must be serialized as an integer value."},
+      {R"({"entity_name": "Spark", "type": 1.5})", Fatal, "Interval type must be serialized as an integer value."},
+      {R"({"entity_name": "Spark", "effects": [{"life_span": 3}]})", Assertion,
        "Particle emitter of 'Spark': effect 0: Particle effect without a \".type\" name."},
-      {R"({"entity_name": "Spark", "effects": [{".type": "LifeSpanEffect"}, {".type": "Sparkle"}]})",
+      {R"({"entity_name": "Spark", "effects": [{".type": "LifeSpanEffect"}, {".type": "Sparkle"}]})", Assertion,
        "Particle emitter of 'Spark': effect 1: Unknown particle effect type 'Sparkle'."},
-      {R"({"entity_name": "Spark", "type": 1, "rate": 0})",
+      {R"({"entity_name": "Spark", "type": 1, "rate": 0})", Assertion,
        "Particle emitter of 'Spark': a Spread emitter needs a rate of at least 1 and an interval of at least "
        "rate milliseconds (rate 0, interval 1000 ms)."},
-      {R"({"entity_name": "Spark", "type": 1, "rate": 20, "interval": 10})",
+      {R"({"entity_name": "Spark", "type": 1, "rate": 20, "interval": 10})", Assertion,
        "Particle emitter of 'Spark': a Spread emitter needs a rate of at least 1 and an interval of at least "
        "rate milliseconds (rate 20, interval 10 ms)."},
   };
-  for (const auto& [json, message] : cases)
+  for (const auto& c : cases)
   {
-    SCOPED_TRACE(json);
-    EXPECT_VELMOR_FAILURE(makeEmitter(json), message);
+    SCOPED_TRACE(c.json);
+    EXPECT_VELMOR_FAILURE(makeEmitter(c.json), c.kind, c.message);
   }
 
   // Rates changed by game code are caught before the division
   Entity* entity = makeEmitter(R"({"entity_name": "Spark", "type": 1, "rate": 2})");
   entity->GetComponent<ParticleEmitter>()->rate = 0;
-  EXPECT_VELMOR_FAILURE(frame(16),
+  EXPECT_VELMOR_ASSERTION(frame(16),
                         "Particle emitter of 'Spark': a Spread emitter needs a rate of at least 1 and "
                         "an interval of at least rate milliseconds (rate 0, interval 1000 ms).");
 }

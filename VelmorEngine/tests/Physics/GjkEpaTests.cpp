@@ -2,8 +2,8 @@
 
 #include <Velmor/Math/Matrix3.h>
 #include <Velmor/Math/VelmorMath.h>
-#include <Velmor/Physics/Collision/Epa.h>
-#include <Velmor/Physics/Collision/Gjk.h>
+#include "Physics/Collision/Epa.h"
+#include "Physics/Collision/Gjk.h"
 #include <Velmor/Physics/Collision/Shapes/BasePolygon.h>
 #include <Velmor/Physics/Collision/Shapes/Ellipse.h>
 #include <Velmor/Physics/Collision/Shapes/Polygon.h>

@@ -32,7 +32,7 @@ void PhysicsWorld::Frame(std::uint32_t milliseconds)
 {
   now += milliseconds;
   app.RunFrame();
-  world.Update();
+  world.Update(static_cast<float>(milliseconds) / 1000.0f);
 }
 
 Entity* PhysicsWorld::Body(const Vector2& position, BodyType type, std::vector<Collider*> colliders)

@@ -219,7 +219,7 @@ TEST(Collider, ReadsNestedCollidersAndRejectsFlatScales)
   for (const char* scale : {R"({"x": 0.00005, "y": 1})", R"({"x": 1})"})
   {
     Collider* collider = nullptr;
-    EXPECT_VELMOR_FAILURE(JsonSerializer<Collider*>::Deserialize(
+    EXPECT_VELMOR_FATAL(JsonSerializer<Collider*>::Deserialize(
                               Json::parse(std::string(R"({"scale": )") + scale + "}", error), collider),
                           "Scale components cannot be zero on colliders.");
   }
@@ -249,12 +249,12 @@ TEST(LayerMask, JsonFormsAndMembership)
       {"\"3\"", "The layer id needs to be represented as an integer."},
   };
   for (const auto& [json, message] : failures)
-    EXPECT_VELMOR_FAILURE(JsonSerializer<LayerID>::Deserialize(Json::parse(json, error), layer), message);
-  EXPECT_VELMOR_FAILURE(JsonSerializer<LayerMask>::Deserialize(Json::parse("3", error), mask),
+    EXPECT_VELMOR_FATAL(JsonSerializer<LayerID>::Deserialize(Json::parse(json, error), layer), message);
+  EXPECT_VELMOR_FATAL(JsonSerializer<LayerMask>::Deserialize(Json::parse("3", error), mask),
                         "You must create an array of layer IDs ([0, 1, 3])");
-  EXPECT_VELMOR_FAILURE(JsonSerializer<LayerMask>::Deserialize(Json::parse("[1, 70]", error), mask),
+  EXPECT_VELMOR_FATAL(JsonSerializer<LayerMask>::Deserialize(Json::parse("[1, 70]", error), mask),
                         "There are only 64 layers");
-  EXPECT_VELMOR_FAILURE(LayerID(64), "There are only 64 layers");
+  EXPECT_VELMOR_FATAL(LayerID(64), "There are only 64 layers");
 }
 
 TEST(RigidBody2D, ReadsItsMembersAndChecksTheDensity)
@@ -281,8 +281,8 @@ TEST(RigidBody2D, ReadsItsMembersAndChecksTheDensity)
   ASSERT_EQ(body->GetColliders().size(), 1u);
   EXPECT_EQ(body->GetColliders()[0]->transform.GetParent(), body->GetTransform());
 
-  EXPECT_VELMOR_FAILURE(body->SetDensity(-1), "Density must be greater then zero.");
+  EXPECT_VELMOR_FATAL(body->SetDensity(-1), "Density must be greater then zero.");
   RigidBody2D* weightless = new RigidBody2D();
   read(*weightless, R"({"density": 0})");
-  EXPECT_VELMOR_FAILURE(physics.world.CreateEntity()->AddComponent(weightless), "Density cannot be zero.");
+  EXPECT_VELMOR_FATAL(physics.world.CreateEntity()->AddComponent(weightless), "Density cannot be zero.");
 }

@@ -2,7 +2,7 @@
 
 #include "PhysicsScenes.h"
 
-#include <Velmor/Physics/Dynamics/ContactSolver.h>
+#include "Physics/Dynamics/ContactSolver.h"
 #include <Velmor/Testing/Failure.h>
 
 #include <gmock/gmock.h>

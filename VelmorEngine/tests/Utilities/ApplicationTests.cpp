@@ -148,7 +148,7 @@ TEST(SystemContainer, UpdatesInOrderRefusesDuplicatesDestroysInReverse)
     OtherProbe* second = app.AddSystem<OtherProbe>(log, "second");
     EXPECT_EQ(app.GetSystem<Probe>(), first);
     EXPECT_EQ(app.GetSystem<OtherProbe>(), second);
-    EXPECT_VELMOR_FAILURE(app.AddSystem<Probe>(log, "again"), "System already exists.");
+    EXPECT_VELMOR_ASSERTION(app.AddSystem<Probe>(log, "again"), "System already exists.");
     EXPECT_EQ(app.GetSystems().size(), 2u);
 
     FakeClock clock;
@@ -166,7 +166,7 @@ TEST(Application, OneInstanceAtATime)
   {
     Application app(0, nullptr);
     EXPECT_EQ(Application::Instance, &app);
-    EXPECT_VELMOR_FAILURE(Application second(0, nullptr),
+    EXPECT_VELMOR_ASSERTION(Application second(0, nullptr),
                           "More than one instance of an Application created.");
     EXPECT_EQ(Application::Instance, &app);
   }
@@ -297,7 +297,7 @@ TEST(Utils, PathHelpers)
   }
   EXPECT_EQ(Utils::NormalizePath("Assets\\Textures\\a.png"), "Assets/Textures/a.png");
 
-  EXPECT_VELMOR_FAILURE(
+  EXPECT_VELMOR_ASSERTION(
       Utils::SetWorkingDirectory("/no/such/folder"),
       "Failed to set working directory.\n- directory: /no/such/folder\n- error: No such file or directory");
 }

@@ -96,7 +96,7 @@ TEST(ErrorReport, FunctionNamesAreQualifiedWithoutSignature)
 TEST(Assert, ReportsFormattedMessageWithoutTreatingArgumentsAsFormats)
 {
   std::remove("ErrorLog.txt");
-  EXPECT_VELMOR_FAILURE(failDeepInside("100% %s %n"), "bad value 100% %s %n (7)");
+  EXPECT_VELMOR_ASSERTION(failDeepInside("100% %s %n"), "bad value 100% %s %n (7)");
   std::string log = readFile("ErrorLog.txt");
   EXPECT_THAT(log, ::testing::HasSubstr("bad value 100% %s %n (7)\n\nFile: AssertTests.cpp\n"));
   EXPECT_THAT(log, ::testing::HasSubstr("Function: ")) ;
@@ -106,7 +106,7 @@ TEST(Assert, ReportsFormattedMessageWithoutTreatingArgumentsAsFormats)
   EXPECT_TRUE(HasCrashed());
 
   // Reports accumulate
-  EXPECT_VELMOR_FAILURE(FatalError("second %d", 2), "second 2");
+  EXPECT_VELMOR_FATAL(FatalError("second %d", 2), "second 2");
   log = readFile("ErrorLog.txt");
   EXPECT_NE(log.find("ASSERTION FAILED"), std::string::npos);
   EXPECT_GT(log.find("FATAL ERROR"), log.find("ASSERTION FAILED"));

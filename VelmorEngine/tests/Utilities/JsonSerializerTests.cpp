@@ -58,7 +58,7 @@ TEST(JsonSerializer, TimeSpanIsIntegerMilliseconds)
   for (const char* text : {"\"1500\"", "null", "{\"ms\": 3}"})
   {
     TimeSpan out(9);
-    EXPECT_VELMOR_FAILURE(JsonSerializer<TimeSpan>::Deserialize(Parse(text), out), message);
+    EXPECT_VELMOR_ASSERTION(JsonSerializer<TimeSpan>::Deserialize(Parse(text), out), message);
   }
 }
 
@@ -121,7 +121,7 @@ TEST(JsonSerializer, ColorListMustBeAnArray)
   for (const char* text : {R"({"r": 1})", "null", "\"red\""})
   {
     std::vector<Color> out(1);
-    EXPECT_VELMOR_FAILURE(JsonSerializer<std::vector<Color>>::Deserialize(Parse(text), out), message);
+    EXPECT_VELMOR_ASSERTION(JsonSerializer<std::vector<Color>>::Deserialize(Parse(text), out), message);
     EXPECT_EQ(out.size(), 1u);
   }
 }

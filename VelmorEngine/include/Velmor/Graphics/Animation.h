@@ -29,8 +29,6 @@ public:
   /// Reads an animation file (fatal on a bad file)
   static Animation* FromFile(const std::string& path);
 
-  /// Advances by the application's frame time
-  void Update();
   /// Advances by `deltaTime` seconds; at most one frame per call (time past a frame is dropped)
   void Update(float deltaTime);
 

@@ -79,8 +79,8 @@ public:
   /// T's id; an unregistered T is fatal
   template <typename T> static ParticleEffectTypeID ID()
   {
-    Assert(ParticleEffectTypeInfo<T>::id != InvalidParticleEffectType,
-           "Particle effect type not registered.");
+    if (ParticleEffectTypeInfo<T>::id == InvalidParticleEffectType)
+      FatalError("Particle effect type not registered.");
     return ParticleEffectTypeInfo<T>::id;
   }
 

@@ -2,7 +2,7 @@
 
 #include "SlotReuse.h"
 
-#include <Velmor/Utilities/Application.h>
+#include <Velmor/Systems/SystemContainer.h>
 #include <Velmor/Utilities/Assert.h>
 
 #include <algorithm>
@@ -27,7 +27,7 @@ TimerManager::~TimerManager()
 
 void TimerManager::OnUpdate()
 {
-  Update(Application::Instance ? Application::Instance->GetDeltaTime() : 0.0f);
+  Update(GetContainer() ? GetContainer()->GetDeltaTime() : 0.0f);
 }
 
 void TimerManager::Update(float deltaTime)

@@ -2,7 +2,7 @@
 
 #include "SlotReuse.h"
 
-#include <Velmor/Utilities/Application.h>
+#include <Velmor/Systems/SystemContainer.h>
 #include <Velmor/Utilities/Assert.h>
 
 #include <algorithm>
@@ -32,7 +32,7 @@ TweenManager::~TweenManager()
 
 void TweenManager::OnUpdate()
 {
-  Update(Application::Instance ? Application::Instance->GetDeltaTime() : 0.0f);
+  Update(GetContainer() ? GetContainer()->GetDeltaTime() : 0.0f);
 }
 
 void TweenManager::Update(float deltaTime)
@@ -76,8 +76,13 @@ TweenID TweenManager::Create(std::int32_t group)
 
 void TweenManager::PauseGroup(std::int32_t group)
 {
-  if (group >= 0 && static_cast<std::size_t>(group) < groupPaused_.size())
-    groupPaused_[static_cast<std::size_t>(group)] = true;
+  // The flag belongs to the group, not to its current tweens: tweens created while it is paused
+  // wait too (an overlay may open before the match made its first tween of the group)
+  if (group < 0)
+    return;
+  if (static_cast<std::size_t>(group) >= groupPaused_.size())
+    groupPaused_.resize(static_cast<std::size_t>(group) + 1, false);
+  groupPaused_[static_cast<std::size_t>(group)] = true;
 }
 
 void TweenManager::ResumeGroup(std::int32_t group)

@@ -91,6 +91,7 @@ TEST(WorldFiles, MalformedWorldsStopWithTheirMessage)
   {
     const char* name;
     std::string message;
+    FailureKind kind = FailureKind::Assertion;
   };
   const std::string folder = fixtures() + "/Worlds/";
   for (const Case& c : std::vector<Case>{
@@ -98,16 +99,17 @@ TEST(WorldFiles, MalformedWorldsStopWithTheirMessage)
            {"AttributesArray", "World attributes must be an object if defined"},
            {"UnknownSystem", "Unknown system type 'NoSuchSystem'."},
            {"Broken", "Error parsing World JSON (" + folder + "Broken.world)\n" + parseError},
-           {"Missing", "Error loading text.\n- message: No such file or directory\n- file: " + folder + "Missing.world"}})
+           {"Missing", "Error loading text.\n- message: No such file or directory\n- file: " + folder + "Missing.world",
+            FailureKind::FatalError}})
   {
     FixtureWorld world;
-    EXPECT_VELMOR_FAILURE(world.LoadFixture(c.name), c.message);
+    EXPECT_VELMOR_FAILURE(world.LoadFixture(c.name), c.kind, c.message);
     EXPECT_FALSE(world.IsLoaded()) << c.name;
   }
 
   FixtureWorld world;
   world.LoadFixture("Empty");
-  EXPECT_VELMOR_FAILURE(world.LoadFixture("Empty"), "World has already been loaded.");
+  EXPECT_VELMOR_ASSERTION(world.LoadFixture("Empty"), "World has already been loaded.");
 }
 
 TEST(WorldFiles, SystemsAttributesAndEntitiesInFileOrder)
@@ -189,16 +191,16 @@ TEST(EntityTemplates, EachFileIsReadOncePerWorld)
   // The cache belongs to its world
   World other;
   other.GetEntityManager()->SetTemplateFolder(folder.string() + "/");
-  EXPECT_VELMOR_FAILURE(other.CreateEntity("Base"), "Error loading text.\n- message: No such file or directory\n- file: " +
+  EXPECT_VELMOR_FATAL(other.CreateEntity("Base"), "Error loading text.\n- message: No such file or directory\n- file: " +
                                                         folder.string() + "/Base.entity");
 }
 
 TEST(EntityTemplates, ABaseChainThatLoopsStopsAndNamesTheChain)
 {
   FixtureWorld world;
-  EXPECT_VELMOR_FAILURE(world.CreateEntity("LoopA"), "Entity template base chain loops: LoopA -> LoopB -> LoopA");
-  EXPECT_VELMOR_FAILURE(world.CreateEntity("LoopB"), "Entity template base chain loops: LoopB -> LoopA -> LoopB");
-  EXPECT_VELMOR_FAILURE(world.CreateEntity("Selfish"), "Entity template base chain loops: Selfish -> Selfish");
+  EXPECT_VELMOR_ASSERTION(world.CreateEntity("LoopA"), "Entity template base chain loops: LoopA -> LoopB -> LoopA");
+  EXPECT_VELMOR_ASSERTION(world.CreateEntity("LoopB"), "Entity template base chain loops: LoopB -> LoopA -> LoopB");
+  EXPECT_VELMOR_ASSERTION(world.CreateEntity("Selfish"), "Entity template base chain loops: Selfish -> Selfish");
   EXPECT_FALSE(world.GetEntityManager()->GetSerializer().IsCached("LoopA"));
 }
 
@@ -218,11 +220,11 @@ TEST(ComponentObjects, BadEntriesStopWithTheirMessage)
     const Json components = Json::parse(c.components, error);
     ASSERT_TRUE(error.empty()) << c.components;
     World world;
-    EXPECT_VELMOR_FAILURE(world.CreateEntityFromJson(Json(Json::object{{".components", components}})), c.message);
+    EXPECT_VELMOR_ASSERTION(world.CreateEntityFromJson(Json(Json::object{{".components", components}})), c.message);
   }
 
   Marker marker;
-  EXPECT_VELMOR_FAILURE(ComponentSerializer::Deserialize(Json(5), marker), "Root must be an object.");
+  EXPECT_VELMOR_ASSERTION(ComponentSerializer::Deserialize(Json(5), marker), "Root must be an object.");
 }
 
 TEST(ComponentObjects, OnlyMembersAreReadAndTheLastOfATypeWins)

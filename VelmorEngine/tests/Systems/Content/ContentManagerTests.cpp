@@ -145,7 +145,7 @@ TEST_F(ContentManagerTest, ReloadReplacesTheCacheEntryButKeepsTheOldAssetAlive)
 TEST_F(ContentManagerTest, CopyOfATypeWithoutCopierIsFatalEvenAfterALoad)
 {
   ContentManager content;
-  EXPECT_VELMOR_FAILURE(content.Load<Picture>("any.png", LoadCopy), "Copier doesn't exist for this type.");
+  EXPECT_VELMOR_FATAL(content.Load<Picture>("any.png", LoadCopy), "Copier doesn't exist for this type.");
   // The load itself went through and stays cached
   EXPECT_EQ(counts.loads, 1);
   EXPECT_NE(content.Load<Picture>("any.png"), nullptr);
@@ -156,7 +156,7 @@ TEST_F(ContentManagerTest, APathCachedAsOneTypeIsNotHandedOutAsAnother)
 {
   ContentManager content;
   content.Load<Picture>(fixture("two-lines.txt"));
-  EXPECT_VELMOR_FAILURE(content.Load<Note>(fixture("two-lines.txt")),
+  EXPECT_VELMOR_ASSERTION(content.Load<Note>(fixture("two-lines.txt")),
                         "Asset already loaded as another type.\n- file: " + fixture("two-lines.txt"));
 }
 
@@ -168,10 +168,10 @@ TEST(LoadText, ReadsWholeFilesAndReportsUnreadableOnes)
   // No instance needed: reading text keeps no state
   EXPECT_EQ(ContentManager::Instance, nullptr);
 
-  EXPECT_VELMOR_FAILURE(ContentManager::LoadText("Missing/none.txt"),
+  EXPECT_VELMOR_FATAL(ContentManager::LoadText("Missing/none.txt"),
                         "Error loading text.\n- message: No such file or directory\n- file: Missing/none.txt");
   // A folder opens on this platform but has no content to read
-  EXPECT_VELMOR_FAILURE(ContentManager::LoadText(fixture("")),
+  EXPECT_VELMOR_FATAL(ContentManager::LoadText(fixture("")),
                         "Error loading text.\n- message: Is a directory\n- file: " + fixture(""));
 }
 } // namespace

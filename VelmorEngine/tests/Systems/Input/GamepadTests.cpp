@@ -258,6 +258,6 @@ TEST_F(GamepadTest, MappingsFromTheEnvironmentAreHonoured)
 
 TEST(GamepadManagerTest, NeedsTheApplication)
 {
-  EXPECT_VELMOR_FAILURE(GamepadManager manager, "Application instance doesn't exist.");
+  EXPECT_VELMOR_ASSERTION(GamepadManager manager, "Application instance doesn't exist.");
 }
 } // namespace

@@ -180,6 +180,6 @@ TEST_F(KeyboardTest, RepeatFlagAndText)
 
 TEST(InputManagersTest, NeedTheApplication)
 {
-  EXPECT_VELMOR_FAILURE(KeyboardManager keyboard, "Application instance doesn't exist.");
+  EXPECT_VELMOR_ASSERTION(KeyboardManager keyboard, "Application instance doesn't exist.");
 }
 } // namespace

@@ -63,6 +63,6 @@ TEST(MouseTest, EventsCarryPositionsDeltasAndClicks)
 
 TEST(MouseTest, NeedsTheApplication)
 {
-  EXPECT_VELMOR_FAILURE(MouseManager mouse, "Application instance doesn't exist.");
+  EXPECT_VELMOR_ASSERTION(MouseManager mouse, "Application instance doesn't exist.");
 }
 } // namespace

@@ -111,7 +111,7 @@ TEST_F(VirtualGamepadTest, Misuse)
   for (const auto& c : cases)
   {
     SCOPED_TRACE(c.what);
-    EXPECT_VELMOR_FAILURE(c.call(), c.message);
+    EXPECT_VELMOR_ASSERTION(c.call(), c.message);
   }
   EXPECT_THAT(log->Take(), IsEmpty());
 }

@@ -235,8 +235,8 @@ TEST_F(ScreenFixture, FactoriesAndMisuse)
   std::unique_ptr<Screen> loading = screens.Create("loading");
   EXPECT_TRUE(loading->IsOverlay());
   EXPECT_EQ(loading->GetSpace().GetName(), "loading");
-  EXPECT_VELMOR_FAILURE(screens.SetScreen(std::move(loading), Json()), "Set screen must not be an overlay.");
-  EXPECT_VELMOR_FAILURE(screens.Create("game-play"), "Unregistered screen factory \"game-play\".");
+  EXPECT_VELMOR_ASSERTION(screens.SetScreen(std::move(loading), Json()), "Set screen must not be an overlay.");
+  EXPECT_VELMOR_ASSERTION(screens.Create("game-play"), "Unregistered screen factory \"game-play\".");
 }
 
 // Also once a user interface has come and gone: it takes its way to the page with it
@@ -252,7 +252,7 @@ TEST(Space, NeedsTheUISystem)
     space.Exited();
     EXPECT_EQ(sent, std::vector<std::string>{"s-ext"});
   }
-  EXPECT_VELMOR_FAILURE(space.Entered(Json()), "UI System not created.");
-  EXPECT_VELMOR_FAILURE(space.Exited(), "UI System not created.");
-  EXPECT_VELMOR_FAILURE(space.Message("x", Json()), "UI System not created.");
+  EXPECT_VELMOR_ASSERTION(space.Entered(Json()), "UI System not created.");
+  EXPECT_VELMOR_ASSERTION(space.Exited(), "UI System not created.");
+  EXPECT_VELMOR_ASSERTION(space.Message("x", Json()), "UI System not created.");
 }

@@ -490,7 +490,7 @@ TEST_F(BridgeFixture, DeadBrowserIsRestartedAFewTimesThenTheGameStops)
   kill(ui->GetCore()->GetProcessId(), SIGKILL);
   ASSERT_TRUE(waitFor([&] { return ui->GetRecoveries() == 1; }));
   kill(ui->GetCore()->GetProcessId(), SIGKILL);
-  EXPECT_VELMOR_FAILURE(
+  EXPECT_VELMOR_FATAL(
       waitFor([] { return false; }, 10.0),
       "The user interface's browser failed 2 times in a row (last: its process); the game cannot "
       "go on without it.");
@@ -512,14 +512,14 @@ TEST(UISystemStart, NativesWithoutTheirSystemAreAssertions)
       {R"(["exit"])", "No Application instance."},
   };
   for (const auto& [call, message] : cases)
-    EXPECT_VELMOR_FAILURE(ui.GetExtension().Call(call), message);
+    EXPECT_VELMOR_ASSERTION(ui.GetExtension().Call(call), message);
 }
 
 TEST(UISystemStart, BrowserThatCannotStartIsAnAssertion)
 {
   UI::UISettings settings;
   settings.launch.executable = "/nonexistent/chromium";
-  EXPECT_VELMOR_FAILURE(UI::UISystem("file:///Assets/UI/bridge.html", settings),
+  EXPECT_VELMOR_ASSERTION(UI::UISystem("file:///Assets/UI/bridge.html", settings),
                         "Unable to create browser for View.");
   EXPECT_EQ(UI::UISystem::Instance, nullptr);
 }

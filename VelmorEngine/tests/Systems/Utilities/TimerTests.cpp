@@ -82,10 +82,10 @@ TEST_F(Timers, AdvancesInWholeMillisecondsAndDropsTheOvershoot)
 
 TEST_F(Timers, InvalidArgumentsAreAssertions)
 {
-  EXPECT_VELMOR_FAILURE(Timer::Create(ms(-1)), "Timer duration must be non-negative.");
-  EXPECT_VELMOR_FAILURE(Timer::Create(ms(5)).Repeat(-2), "Timer repeation count must be non-negative.");
+  EXPECT_VELMOR_ASSERTION(Timer::Create(ms(-1)), "Timer duration must be non-negative.");
+  EXPECT_VELMOR_ASSERTION(Timer::Create(ms(5)).Repeat(-2), "Timer repeation count must be non-negative.");
   // A stale id is ignored, but a bad count is still caught
-  EXPECT_VELMOR_FAILURE(TimerID().Repeat(-3), "Timer repeation count must be non-negative.");
+  EXPECT_VELMOR_ASSERTION(TimerID().Repeat(-3), "Timer repeation count must be non-negative.");
 }
 
 TEST_F(Timers, PausingGroupOneSparesEntitiesAndTheDefaultGroup)

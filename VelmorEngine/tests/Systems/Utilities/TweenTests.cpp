@@ -136,24 +136,36 @@ TEST_F(Tweens, PausingGroupSevenSparesOtherGroups)
   tweens->Create(TweenGroups::Gameplay).Call([&] { ++gameplay; });
   tweens->Create(TweenGroups::Entity).Call([&] { ++entity; });
   tweens->PauseGroup(TweenGroups::Gameplay);
-  tweens->PauseGroup(40); // No tween of group 40 yet: ignored
   Step(6);
   EXPECT_EQ(gameplay, 0);
   EXPECT_EQ(entity, 1);
-  EXPECT_FALSE(tweens->IsGroupPaused(40));
   tweens->ResumeGroup(TweenGroups::Gameplay);
   Step(6);
   EXPECT_EQ(gameplay, 1);
 }
 
+TEST_F(Tweens, AGroupPausedBeforeItsFirstTweenHoldsTweensMadeWhilePaused)
+{
+  // An overlay may pause the match's group before the match made any tween of it
+  int calls = 0;
+  tweens->PauseGroup(40);
+  EXPECT_TRUE(tweens->IsGroupPaused(40));
+  tweens->Create(40).Call([&] { ++calls; });
+  Step(6);
+  EXPECT_EQ(calls, 0);
+  tweens->ResumeGroup(40);
+  Step(6);
+  EXPECT_EQ(calls, 1);
+}
+
 TEST_F(Tweens, InvalidUsesAreAssertions)
 {
-  EXPECT_VELMOR_FAILURE(TweenID().BeginGroup(), "Cannot create group on invalid or deleted tween.");
+  EXPECT_VELMOR_ASSERTION(TweenID().BeginGroup(), "Cannot create group on invalid or deleted tween.");
   TweenID stopped = tweens->Create(0);
   stopped.Stop();
   Step(6);
-  EXPECT_VELMOR_FAILURE(stopped.BeginGroup(), "Cannot create group on invalid or deleted tween.");
-  EXPECT_VELMOR_FAILURE(tweens->Create(-4), "Tween group must be non-negative (got -4).");
+  EXPECT_VELMOR_ASSERTION(stopped.BeginGroup(), "Cannot create group on invalid or deleted tween.");
+  EXPECT_VELMOR_ASSERTION(tweens->Create(-4), "Tween group must be non-negative (got -4).");
   // Appending through a stale id is ignored
   stopped.Call([] { FAIL(); }).Delay(ms(5));
   Step(6);
@@ -227,7 +239,7 @@ TEST_F(Tweens, TweensAdvanceInCreationOrderAndStaleHandlesStayInert)
   made[2].Call([&] { order.push_back(-1); });
   made[2].Pause();
   EXPECT_EQ(made[2].GetCurrent(), nullptr);
-  EXPECT_VELMOR_FAILURE(made[2].BeginGroup(), "Cannot create group on invalid or deleted tween.");
+  EXPECT_VELMOR_ASSERTION(made[2].BeginGroup(), "Cannot create group on invalid or deleted tween.");
   made[0].Call([&] { order.push_back(0); });
   Steps(2, 6);
   EXPECT_EQ(order, (std::vector<int>{0, 9}));

@@ -31,7 +31,7 @@ public:
   /// An empty tween; groups are non-negative
   TweenID Create(std::int32_t group);
 
-  /// Group flags stop every tween of a group; a group no tween has used yet is ignored
+  /// Group flags stop every tween of a group, including tweens created while it is paused
   void PauseGroup(std::int32_t group);
   void ResumeGroup(std::int32_t group);
   bool IsGroupPaused(std::int32_t group) const;

@@ -21,8 +21,9 @@ struct FailureException : std::runtime_error
 void InstallThrowingFailureHook();
 } // namespace Velmor::Testing
 
-/// Expects `statement` to fail a check whose message is exactly `expected`
-#define EXPECT_VELMOR_FAILURE(statement, expected)                                                 \
+/// Expects `statement` to fail a check of that kind (FailureKind) whose message is exactly
+/// `expected`: a fatal error where an assertion was due, or the other way round, is a failure
+#define EXPECT_VELMOR_FAILURE(statement, expectedKind, expected)                                   \
   do                                                                                               \
   {                                                                                                \
     bool failed_ = false;                                                                          \
@@ -34,6 +35,15 @@ void InstallThrowingFailureHook();
     {                                                                                              \
       failed_ = true;                                                                              \
       EXPECT_EQ(failure_.info.message, std::string(expected));                                     \
+      EXPECT_EQ(failure_.info.kind, (expectedKind))                                                \
+          << "the check failed as the wrong kind of report: " << (expected);                       \
     }                                                                                              \
     EXPECT_TRUE(failed_) << "expected a failed check: " << (expected);                            \
   } while (false)
+
+/// Expects an assertion with exactly that message
+#define EXPECT_VELMOR_ASSERTION(statement, expected)                                               \
+  EXPECT_VELMOR_FAILURE(statement, ::Velmor::FailureKind::Assertion, expected)
+/// Expects a fatal error with exactly that message
+#define EXPECT_VELMOR_FATAL(statement, expected)                                                   \
+  EXPECT_VELMOR_FAILURE(statement, ::Velmor::FailureKind::FatalError, expected)

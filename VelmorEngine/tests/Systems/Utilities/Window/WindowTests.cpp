@@ -80,7 +80,7 @@ protected:
 
 TEST(WindowManagerAlone, NeedsAnApplication)
 {
-  EXPECT_VELMOR_FAILURE(WindowManager("x", 64, 64, 0, 0, 0), "Application instance doesn't exist.");
+  EXPECT_VELMOR_ASSERTION(WindowManager("x", 64, 64, 0, 0, 0), "Application instance doesn't exist.");
   EXPECT_EQ(WindowManager::Instance, nullptr);
 }
 
