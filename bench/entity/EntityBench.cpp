@@ -163,7 +163,7 @@ static void BM_CreateAndRemove(benchmark::State& state)
       entity = makeEntity(world, true);
     for (Entity* entity : batch)
       entity->Delete();
-    world.Update();
+    world.Update(0.0f);
   }
   perEntity(state, count);
 }

@@ -70,7 +70,7 @@ void ParticleFrame(benchmark::State& state)
     const std::int64_t t1 = now();
     tweens.Update(FrameMs / 1000.0f);
     const std::int64_t t2 = now();
-    world.Update();
+    world.Update(FrameMs / 1000.0f);
     const std::int64_t t3 = now();
     owed += population * FrameMs;
     emitter->Emit(owed / LifeMs);

@@ -137,9 +137,10 @@ Options parse(int argc, char** argv)
 struct WorldRunner : System
 {
   ECS::World* world = nullptr;
+  float step = 0.0f;
   void OnUpdate() override
   {
-    world->Update();
+    world->Update(step);
     world->Draw();
   }
 };
@@ -209,6 +210,7 @@ int main(int argc, char** argv)
   // After the core systems, so timers and tweens have advanced when the world's systems run
   auto* runner = app.AddSystem<WorldRunner>();
   runner->world = &world;
+  runner->step = static_cast<float>(options.dt);
 
   for (int frame = 0; frame < options.frames && app.IsRunning(); ++frame)
   {

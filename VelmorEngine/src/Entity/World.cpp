@@ -45,8 +45,9 @@ World::~World()
   }
 }
 
-void World::Update()
+void World::Update(float deltaTime)
 {
+  deltaTime_ = deltaTime;
   // Last requested, first removed; handlers may queue more on the way
   while (!deletionQueue_.empty())
   {
@@ -57,9 +58,10 @@ void World::Update()
     utilityManager_->RemoveEntity(entity);
     entityManager_->RemoveEntity(entity);
   }
-  EventArgs args;
+  UpdateArgs args;
+  args.deltaTime = deltaTime;
   systemManager_->Dispatch(SM_UPDATE, &args);
-  camera_.Update();
+  camera_.Update(deltaTime);
 }
 
 void World::Draw()

@@ -1,6 +1,7 @@
 #include <Velmor/Graphics/AnimationSystem.h>
 
 #include <Velmor/Entity/Entity.h>
+#include <Velmor/Entity/World.h>
 #include <Velmor/Graphics/AnimationComponent.h>
 #include <Velmor/Graphics/Renderable.h>
 
@@ -13,12 +14,12 @@ AnimationSystem::AnimationSystem(ECS::World* world) : FilterSystem(world, 0)
 
 namespace
 {
-void advance(AnimationComponent& component, Renderable& renderable)
+void advance(AnimationComponent& component, Renderable& renderable, float deltaTime)
 {
   Animation* animation = component.current;
   if (!animation)
     return;
-  animation->Update();
+  animation->Update(deltaTime);
   if (!animation->FrameHasChanged())
     return;
   renderable.SetTextureOffset(animation->GetTextureOffset());
@@ -28,12 +29,14 @@ void advance(AnimationComponent& component, Renderable& renderable)
 
 void AnimationSystem::ProcessMembers()
 {
-  ForEachMember<AnimationComponent, Renderable>([](ECS::Entity*, AnimationComponent& component,
-                                                   Renderable& renderable) { advance(component, renderable); });
+  const float deltaTime = world_->GetDeltaTime();
+  ForEachMember<AnimationComponent, Renderable>(
+      [deltaTime](ECS::Entity*, AnimationComponent& component, Renderable& renderable)
+      { advance(component, renderable, deltaTime); });
 }
 
 void AnimationSystem::Process(ECS::Entity* entity)
 {
-  advance(*entity->GetComponent<AnimationComponent>(), *entity->GetComponent<Renderable>());
+  advance(*entity->GetComponent<AnimationComponent>(), *entity->GetComponent<Renderable>(), world_->GetDeltaTime());
 }
 } // namespace Velmor

@@ -1,8 +1,5 @@
 #include <Velmor/Graphics/Camera.h>
 
-#include <Velmor/Systems/Utilities/WindowManager.h>
-#include <Velmor/Utilities/Application.h>
-
 #include <cmath>
 
 namespace Velmor
@@ -11,22 +8,31 @@ namespace
 {
 constexpr float Pi = 3.1415927f;
 
-Vector2 windowManagerSize()
+// Where cameras read the size of the view they fill unless told otherwise; the window installs
+// itself while it exists, so the camera needs no window to exist
+Camera::SizeSource& defaultSizeSource()
 {
-  return WindowManager::Instance ? WindowManager::Instance->GetSize() : Vector2::Zero;
+  static Camera::SizeSource source;
+  return source;
+}
+
+Vector2 defaultSize()
+{
+  const Camera::SizeSource& source = defaultSizeSource();
+  return source ? source() : Vector2::Zero;
 }
 } // namespace
 
-Camera::Camera() : sizeSource_(windowManagerSize) {}
+Camera::Camera() : sizeSource_(defaultSize) {}
+
+void Camera::SetDefaultSizeSource(SizeSource source)
+{
+  defaultSizeSource() = std::move(source);
+}
 
 void Camera::SetSizeSource(SizeSource source)
 {
-  sizeSource_ = source ? std::move(source) : SizeSource(windowManagerSize);
-}
-
-void Camera::Update()
-{
-  Update(Application::Instance ? Application::Instance->GetDeltaTime() : 0.0f);
+  sizeSource_ = source ? std::move(source) : SizeSource(defaultSize);
 }
 
 void Camera::Update(float deltaTime)

@@ -40,9 +40,12 @@ public:
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
-  /// Removes the entities whose deletion was requested (newest request first), sends SM_UPDATE,
-  /// then updates the camera
-  void Update();
+  /// Advances the world by `deltaTime` seconds: removes the entities whose deletion was requested
+  /// (newest request first), sends SM_UPDATE with the step, then moves the camera. The caller
+  /// chooses the step (the frame's time on screen, a fixed step headless)
+  void Update(float deltaTime);
+  /// The step of the update in progress, or of the last one
+  float GetDeltaTime() const { return deltaTime_; }
   /// Sends SM_DRAW
   void Draw();
 
@@ -123,6 +126,7 @@ private:
   UtilityManager* utilityManager_ = nullptr;
   Camera camera_;
   Json attributes_;
+  float deltaTime_ = 0.0f;
   bool loaded_ = false;
   Screen* owner_ = nullptr;
 };

@@ -29,11 +29,12 @@ public:
   void SetFollowRate(const Vector2& rate) { followRate_ = rate; }
   void SetZoomRate(float rate) { zoomRate_ = rate; }
   void SetShakeFrequency(const Vector2& frequency) { shakeFrequency_ = frequency; }
-  /// Replaces the window size source (tests, off-screen views); null restores the window manager
+  /// Replaces this camera's size source (tests, off-screen views); null restores the default
   void SetSizeSource(SizeSource source);
+  /// The size source of every camera without one of its own: the window manager installs its size
+  /// while it exists; without one the size is (0, 0)
+  static void SetDefaultSizeSource(SizeSource source);
 
-  /// Steps by the application's delta time
-  void Update();
   /// Steps by deltaTime seconds and recomputes the matrices
   void Update(float deltaTime);
 

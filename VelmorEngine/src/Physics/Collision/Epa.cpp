@@ -1,6 +1,6 @@
-#include <Velmor/Physics/Collision/Epa.h>
+#include "Physics/Collision/Epa.h"
 
-#include <Velmor/Physics/Collision/Gjk.h>
+#include "Physics/Collision/Gjk.h"
 
 #include <cmath>
 #include <limits>

@@ -1,4 +1,4 @@
-#include <Velmor/Physics/Collision/Gjk.h>
+#include "Physics/Collision/Gjk.h"
 
 namespace Velmor
 {

@@ -1,4 +1,4 @@
-#include <Velmor/Physics/Dynamics/ContactSolver.h>
+#include "Physics/Dynamics/ContactSolver.h"
 
 #include <Velmor/Entity/Components/Transform.h>
 #include <Velmor/Physics/Collision/Manifold.h>

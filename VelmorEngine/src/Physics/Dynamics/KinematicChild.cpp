@@ -2,8 +2,8 @@
 
 #include <Velmor/Entity/Components/Transform.h>
 #include <Velmor/Entity/Entity.h>
+#include <Velmor/Entity/World.h>
 #include <Velmor/Physics/Dynamics/RigidBody2D.h>
-#include <Velmor/Utilities/Application.h>
 
 namespace Velmor::ECS
 {
@@ -25,7 +25,7 @@ KinematicChildSystem::KinematicChildSystem(World* world) : FilterSystem(world, -
 
 void KinematicChildSystem::Begin()
 {
-  deltaTime_ = Application::Instance != nullptr ? Application::Instance->GetDeltaTime() : 0.0f;
+  deltaTime_ = world_->GetDeltaTime();
 }
 
 void KinematicChildSystem::ProcessMembers()

@@ -166,10 +166,20 @@ std::vector<PhysicsDebugDrawer::Line> PhysicsDebugDrawer::BuildLines()
   return lines;
 }
 
+namespace
+{
+PhysicsDebugDrawer::LineRenderer lineRenderer = nullptr;
+} // namespace
+
+void PhysicsDebugDrawer::SetLineRenderer(LineRenderer renderer)
+{
+  lineRenderer = renderer;
+}
+
 void PhysicsDebugDrawer::onDraw(void*, EventArgs*)
 {
-  if (mode_ != Mode::Off)
-    DrawLines(BuildLines(), world_->GetCamera().GetWorldToNDC());
+  if (mode_ != Mode::Off && lineRenderer != nullptr)
+    lineRenderer(BuildLines(), world_->GetCamera().GetWorldToNDC());
   raycasts_.clear();
 }
 } // namespace Velmor::ECS

@@ -7,13 +7,14 @@
 #include <Velmor/Entity/World.h>
 #include <Velmor/Physics/Collision/Collider.h>
 #include <Velmor/Physics/Collision/Shapes/Shape.h>
-#include <Velmor/Physics/Dynamics/ContactSolver.h>
 #include <Velmor/Physics/Dynamics/Joints/DistanceJoint.h>
 #include <Velmor/Physics/Dynamics/KinematicChild.h>
 #include <Velmor/Physics/Dynamics/PhysicsDebugDrawer.h>
 #include <Velmor/Physics/Dynamics/RigidBody2D.h>
-#include <Velmor/Utilities/Application.h>
 #include <Velmor/Utilities/Assert.h>
+
+#include "Physics/Dynamics/BroadPhase.h"
+#include "Physics/Dynamics/ContactSolver.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,11 +39,6 @@ bool IsWild(const AABB& box)
   return std::isnan(box.min.x) || std::isnan(box.min.y) || std::isnan(box.max.x) || std::isnan(box.max.y);
 }
 
-std::uint64_t PairCode(std::uint32_t i, std::uint32_t j)
-{
-  return i < j ? std::uint64_t{i} << 32 | j : std::uint64_t{j} << 32 | i;
-}
-
 Entity* EntityOf(Collider* collider)
 {
   for (Transform* transform = &collider->transform; transform != nullptr; transform = transform->GetParent())
@@ -52,7 +48,7 @@ Entity* EntityOf(Collider* collider)
 }
 } // namespace
 
-Simulation::Simulation(World* world) : EntitySystem(world, -50) {}
+Simulation::Simulation(World* world) : EntitySystem(world, -50), broadPhase_(std::make_unique<BroadPhase>()) {}
 
 Simulation::~Simulation()
 {
@@ -97,11 +93,10 @@ void Simulation::onComponentRemoved(void*, EntityEventArgs* args)
     removeBody(static_cast<RigidBody2D*>(args->component));
 }
 
-void Simulation::onUpdate(void*, EventArgs*)
+void Simulation::onUpdate(void*, EventArgs* args)
 {
-  Assert(Application::Instance != nullptr, "The simulation steps by the application's frame time.");
-  const float frame = Application::Instance->GetDeltaTime();
-  Step(frame > 0.0f ? (frame < MaxStepTime ? frame : MaxStepTime) : 0.0f);
+  const float step = static_cast<UpdateArgs*>(args)->deltaTime;
+  Step(step > 0.0f ? (step < MaxStepTime ? step : MaxStepTime) : 0.0f);
 }
 
 void Simulation::addBody(RigidBody2D* body)
@@ -293,12 +288,8 @@ std::uint32_t Simulation::nextFlagged(std::uint32_t after) const
 
 void Simulation::findCandidatePairs(std::uint32_t count)
 {
-  // Boxes in body order, in one array: the grid visits them in any order
   pairs_.clear();
-  boxes_.resize(count);
-  placed_.clear();
-  AABB extent = AABB::Inverted();
-  float sizes = 0.0f;
+  broadPhase_->Begin(count);
   for (std::uint32_t i = 0; i < count; ++i)
   {
     if (bodies_[i] == nullptr)
@@ -306,107 +297,11 @@ void Simulation::findCandidatePairs(std::uint32_t count)
     const AABB& box = bodies_[i]->bounds_;
     // Non-numbers have no place in a grid: those bodies are tested against everything
     if (IsWild(box))
-    {
       flagged_.push_back(i);
-      continue;
-    }
-    // A body without colliders has an inverted box, which overlaps nothing
-    if (box.min.x > box.max.x || box.min.y > box.max.y)
-      continue;
-    boxes_[i] = box;
-    placed_.push_back({i, 0, 0, 0, 0});
-    extent.Merge(box);
-    sizes += std::fmin(box.max.x - box.min.x, box.max.y - box.min.y);
+    else
+      broadPhase_->Add(i, box);
   }
-
-  if (!placed_.empty())
-  {
-    // Cells twice the bodies' mean size, few enough to clear every step; a long body (a wall)
-    // that would cover many of them is tested against every other body instead
-    float cell = 2.0f * sizes / static_cast<float>(placed_.size());
-    if (!(cell > 0.0f) || !std::isfinite(cell))
-      cell = 1.0f;
-    const float width = extent.max.x - extent.min.x;
-    const float height = extent.max.y - extent.min.y;
-    const float cellLimit = 4.0f * static_cast<float>(placed_.size()) + 16.0f;
-    while ((width / cell + 1.0f) * (height / cell + 1.0f) > cellLimit)
-      cell *= 1.5f;
-    const float inverse = 1.0f / cell;
-    const int columns = static_cast<int>(width * inverse) + 1;
-    const int rows = static_cast<int>(height * inverse) + 1;
-    auto column = [&](float x)
-    {
-      const float at = (x - extent.min.x) * inverse;
-      return static_cast<int>(at < 0.0f ? 0.0f : (at > static_cast<float>(columns - 1) ? columns - 1 : at));
-    };
-    auto row = [&](float y)
-    {
-      const float at = (y - extent.min.y) * inverse;
-      return static_cast<int>(at < 0.0f ? 0.0f : (at > static_cast<float>(rows - 1) ? rows - 1 : at));
-    };
-
-    constexpr int LongBodyCells = 32;
-    cellStart_.assign(static_cast<std::size_t>(columns) * rows + 1, 0);
-    long_.clear();
-    for (Placement& placement : placed_)
-    {
-      const AABB& box = boxes_[placement.index];
-      placement.x0 = column(box.min.x);
-      placement.x1 = column(box.max.x);
-      placement.y0 = row(box.min.y);
-      placement.y1 = row(box.max.y);
-      if ((placement.x1 - placement.x0 + 1) * (placement.y1 - placement.y0 + 1) > LongBodyCells)
-      {
-        long_.push_back(placement.index);
-        placement.x0 = 1;
-        placement.x1 = 0;
-        continue;
-      }
-      for (int y = placement.y0; y <= placement.y1; ++y)
-        for (int x = placement.x0; x <= placement.x1; ++x)
-          ++cellStart_[static_cast<std::size_t>(y) * columns + x + 1];
-    }
-    for (std::size_t c = 1; c < cellStart_.size(); ++c)
-      cellStart_[c] += cellStart_[c - 1];
-    cellItems_.resize(cellStart_.back());
-    cellFill_.assign(cellStart_.begin(), cellStart_.end() - 1);
-    for (const Placement& placement : placed_)
-      for (int y = placement.y0; y <= placement.y1; ++y)
-        for (int x = placement.x0; x <= placement.x1; ++x)
-          cellItems_[cellFill_[static_cast<std::size_t>(y) * columns + x]++] = placement.index;
-
-    // A pair that shares several cells is taken in the one that holds the lower corner of the
-    // boxes' overlap
-    for (std::size_t c = 0; c + 1 < cellStart_.size(); ++c)
-    {
-      const std::uint32_t first = cellStart_[c];
-      const std::uint32_t last = cellStart_[c + 1];
-      for (std::uint32_t p = first; p + 1 < last; ++p)
-      {
-        const AABB& a = boxes_[cellItems_[p]];
-        for (std::uint32_t q = p + 1; q < last; ++q)
-        {
-          const AABB& b = boxes_[cellItems_[q]];
-          if (!a.Overlaps(b))
-            continue;
-          const std::size_t home = static_cast<std::size_t>(row(std::fmax(a.min.y, b.min.y))) * columns +
-                                   column(std::fmax(a.min.x, b.min.x));
-          if (home == c)
-            pairs_.push_back(PairCode(cellItems_[p], cellItems_[q]));
-        }
-      }
-    }
-    for (std::uint32_t index : long_)
-      for (const Placement& other : placed_)
-      {
-        // Two long bodies meet once
-        const bool otherLong = other.x0 > other.x1;
-        if (other.index == index || (otherLong && other.index < index))
-          continue;
-        if (boxes_[index].Overlaps(boxes_[other.index]))
-          pairs_.push_back(PairCode(index, other.index));
-      }
-  }
+  broadPhase_->FindPairs(pairs_);
 
   // Pairs in contact must be visited to end their collision, wherever their boxes went
   for (const auto& [key, manifold] : manifolds_)

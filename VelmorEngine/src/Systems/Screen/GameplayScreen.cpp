@@ -6,6 +6,7 @@
 #include <Velmor/Systems/Utilities/TimerManager.h>
 #include <Velmor/Systems/Utilities/Tween.h>
 #include <Velmor/Systems/Utilities/TweenManager.h>
+#include <Velmor/Utilities/Application.h>
 
 namespace Velmor
 {
@@ -40,7 +41,8 @@ void GameplayScreen::OnFocusChanged(bool focused)
 
 void GameplayScreen::Update()
 {
-  world_->Update();
+  // A match on screen advances by the frame's time
+  world_->Update(Application::Instance ? Application::Instance->GetDeltaTime() : 0.0f);
 }
 
 void GameplayScreen::Draw()

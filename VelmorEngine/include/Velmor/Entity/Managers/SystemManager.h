@@ -16,7 +16,7 @@ enum SystemManagerEvent
   SM_WORLD_LOADED = 0,
   /// The screen showing the world gained or lost focus (FocusChangedArgs)
   SM_FOCUS_CHANGED = 1,
-  /// World::Update
+  /// World::Update (UpdateArgs)
   SM_UPDATE = 2,
   /// World::Draw
   SM_DRAW = 3
@@ -25,6 +25,13 @@ enum SystemManagerEvent
 struct FocusChangedArgs : EventArgs
 {
   bool focused = false;
+};
+
+/// SM_UPDATE's arguments: the step the world advances by
+struct UpdateArgs : EventArgs
+{
+  /// Seconds
+  float deltaTime = 0.0f;
 };
 
 /// Owns a world's entity systems, at most one per type. Sender of its events = this manager

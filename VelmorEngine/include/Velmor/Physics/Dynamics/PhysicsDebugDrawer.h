@@ -59,8 +59,13 @@ public:
   const std::vector<Entity*>& GetTrackedBodies() const { return bodies_; }
   const std::vector<Entity*>& GetTrackedZones() const { return zones_; }
 
-  /// The platform side: draws the lines through the matrix and resets the colour to white. Does
-  /// nothing without a current GL context
+  /// Draws lines through a world-to-NDC matrix
+  using LineRenderer = void (*)(const std::vector<Line>& lines, const Matrix3& worldToNDC);
+  /// What the drawer draws with; the window installs DrawLines while its context exists, and
+  /// without one nothing is drawn
+  static void SetLineRenderer(LineRenderer renderer);
+  /// The OpenGL line renderer: draws the lines through the matrix and resets the colour to white.
+  /// Does nothing without a current GL context
   static void DrawLines(const std::vector<Line>& lines, const Matrix3& worldToNDC);
 
 private:

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -21,6 +22,7 @@ class Joint;
 
 namespace Velmor::ECS
 {
+class BroadPhase;
 class Entity;
 class PhysicsDebugDrawer;
 class RigidBody2D;
@@ -93,16 +95,6 @@ public:
 private:
   friend class RigidBody2D;
 
-  // A body's cells in the candidate grid; a long body has none (x0 > x1)
-  struct Placement
-  {
-    std::uint32_t index;
-    int x0;
-    int x1;
-    int y0;
-    int y1;
-  };
-
   void onComponentAdded(void* sender, EntityEventArgs* args);
   void onComponentRemoved(void* sender, EntityEventArgs* args);
   void onUpdate(void* sender, EventArgs* args);
@@ -137,12 +129,7 @@ private:
   bool detecting_ = false;
   std::uint32_t detectCount_ = 0;
   std::vector<std::uint32_t> flagged_;
-  std::vector<AABB> boxes_;
-  std::vector<Placement> placed_;
-  std::vector<std::uint32_t> long_;
-  std::vector<std::uint32_t> cellStart_;
-  std::vector<std::uint32_t> cellFill_;
-  std::vector<std::uint32_t> cellItems_;
+  std::unique_ptr<BroadPhase> broadPhase_;
   std::vector<std::uint32_t> rowStart_;
   std::vector<std::uint64_t> sortedPairs_;
   // Candidate pairs as (lower index << 32 | higher index), in the all-pairs order
