@@ -14,7 +14,7 @@ endfunction()
 # Tests link only what they use, so each one sees the systems it sets up and no others
 function(velmor_link_whole_engine target)
   target_link_options(${target} PRIVATE "LINKER:--whole-archive" "$<TARGET_FILE:velmor>"
-                      "LINKER:--no-whole-archive")
+                      "$<TARGET_FILE:velmor_core>" "LINKER:--no-whole-archive")
   target_link_libraries(${target} PRIVATE velmor)
 endfunction()
 
@@ -34,20 +34,32 @@ function(velmor_add_subdirectories dir)
   endforeach()
 endfunction()
 
+# Puts the engine's own assets (the render effects' shaders) beside programs and tests that run in
+# DIR, as DIR/Assets; the game's Assets folder carries the same shaders through a link of its own
+function(velmor_engine_assets dir)
+  file(MAKE_DIRECTORY ${dir})
+  file(CREATE_LINK ${PROJECT_SOURCE_DIR}/VelmorEngine/Assets ${dir}/Assets SYMBOLIC)
+endfunction()
+
 set(VELMOR_LSAN_SUPPRESSIONS ${CMAKE_CURRENT_LIST_DIR}/lsan.supp)
 
 # velmor_add_test(NAME name LABELS unit|gl|browser|audio|slow... SOURCES ... [LIBS ...] [TIMEOUT s]
-#                 [ENVIRONMENT VAR=value ...])
+#                 [ENVIRONMENT VAR=value ...] [CORE])
 # Builds a GoogleTest executable and registers it with CTest. Tests labelled gl or browser need an
-# X display: scripts/test starts one Xvfb for the whole run and exports DISPLAY.
+# X display: scripts/test starts one Xvfb for the whole run and exports DISPLAY. A CORE test links
+# the platform-free engine only (velmor_core), so it proves its subject needs no SDL, GL or browser
 function(velmor_add_test)
-  cmake_parse_arguments(T "" "NAME;TIMEOUT" "LABELS;SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(T "CORE" "NAME;TIMEOUT" "LABELS;SOURCES;LIBS;ENVIRONMENT" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
   add_executable(${T_NAME} ${T_SOURCES})
   velmor_target_defaults(${T_NAME})
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} velmor_testing GTest::gtest GTest::gmock)
+  if(T_CORE)
+    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} velmor_core_testing GTest::gtest GTest::gmock)
+  else()
+    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} velmor_testing GTest::gtest GTest::gmock)
+  endif()
   add_test(NAME ${T_NAME} COMMAND ${T_NAME} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   set_tests_properties(${T_NAME} PROPERTIES
     LABELS "${T_LABELS}"

@@ -1,6 +1,6 @@
 // CPU time to submit one frame of N renderables (one draw call each) through the render system,
-// under whatever GL the display offers (Mesa llvmpipe under Xvfb). Run with DISPLAY set and the
-// working directory holding Assets/ (the build's bin folder)
+// under whatever GL the display offers (Mesa llvmpipe under Xvfb). Run with DISPLAY set; the
+// shaders come from Assets/ beside the program, wherever it is started from
 
 #include <Velmor/Entity/Components/Transform.h>
 #include <Velmor/Entity/Entity.h>
@@ -15,16 +15,26 @@
 #include <GL/glew.h>
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace Velmor;
 
 namespace
 {
+// The application moves to its program's folder when it is given the program's path
+char* programPath()
+{
+  static std::string path = std::filesystem::read_symlink("/proc/self/exe").string();
+  return path.data();
+}
+
 struct Display
 {
-  Application app{0, nullptr};
+  char* argv[2] = {programPath(), nullptr};
+  Application app{1, argv};
   Display()
   {
     app.AddSystem<ContentManager>();

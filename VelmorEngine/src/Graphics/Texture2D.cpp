@@ -1,10 +1,5 @@
 #include <Velmor/Graphics/Texture2D.h>
 
-#include <GL/glew.h>
-#include <SDL.h>
-#include <SDL_image.h>
-
-#include <memory>
 #include <mutex>
 
 namespace Velmor
@@ -20,20 +15,7 @@ std::uint64_t takeSerial()
   return nextSerial++;
 }
 
-const GLint filterTable[2] = {GL_NEAREST, GL_LINEAR};
-
-/// Keeps the 2D texture binding across a scope
-class TextureBindingGuard
-{
-public:
-  TextureBindingGuard() { glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous_); }
-  ~TextureBindingGuard() { glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous_)); }
-  TextureBindingGuard(const TextureBindingGuard&) = delete;
-  TextureBindingGuard& operator=(const TextureBindingGuard&) = delete;
-
-private:
-  GLint previous_ = 0;
-};
+TextureBackend* backend = nullptr;
 
 float nextPowerOfTwo(float side)
 {
@@ -42,11 +24,6 @@ float nextPowerOfTwo(float side)
     value <<= 1;
   return static_cast<float>(value);
 }
-
-struct SurfaceDeleter
-{
-  void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
-};
 } // namespace
 
 Texture2D::Texture2D(const std::string& name) : serial_(takeSerial())
@@ -56,9 +33,26 @@ Texture2D::Texture2D(const std::string& name) : serial_(takeSerial())
 
 Texture2D::~Texture2D()
 {
-  if (glTexture_ != 0 && SDL_GL_GetCurrentContext() != nullptr)
-    glDeleteTextures(1, &glTexture_);
+  if (glTexture_ != 0 && backend != nullptr)
+    backend->Release(*this);
   glTexture_ = 0;
+}
+
+void Texture2D::SetBackend(TextureBackend* textures)
+{
+  backend = textures;
+}
+
+TextureBackend* Texture2D::GetBackend()
+{
+  return backend;
+}
+
+Texture2D* Texture2D::FromFile(const std::string& path)
+{
+  if (backend == nullptr)
+    FatalError("No texture backend to read images with.\n%s", path);
+  return backend->Load(path);
 }
 
 Vector2 Texture2D::TextureSize(const Vector2& imageSize, bool nonPowerOfTwo)
@@ -75,81 +69,13 @@ void Texture2D::CheckSize(const Vector2& size, int maxSize)
                static_cast<int>(size.y), maxSize, maxSize);
 }
 
-unsigned Texture2D::PixelFormat(const SDL_Surface* surface, const std::string& path)
-{
-  const bool redFirst = surface->format->Rmask == 0xFF;
-  switch (surface->format->BytesPerPixel)
-  {
-  case 4:
-    return redFirst ? GL_RGBA : GL_BGRA;
-  case 3:
-    return redFirst ? GL_RGB : GL_BGR;
-  default:
-    FatalError("Unsupported texture format.\n%s", path);
-  }
-}
-
-Texture2D* Texture2D::FromFile(const std::string& path)
-{
-  std::unique_ptr<SDL_Surface, SurfaceDeleter> surface(IMG_Load(path.c_str()));
-  if (!surface)
-    FatalError("Failed to load texture.\n%s", path);
-
-  const Vector2 imageSize(static_cast<float>(surface->w), static_cast<float>(surface->h));
-  const bool hasContext = SDL_GL_GetCurrentContext() != nullptr;
-  // Paletted files fail the same way with and without a context
-  const unsigned format = PixelFormat(surface.get(), path);
-
-  auto texture = std::make_unique<Texture2D>(path);
-  texture->imageSize_ = imageSize;
-  if (!hasContext)
-  {
-    texture->size_ = imageSize;
-    return texture.release();
-  }
-
-  texture->size_ = TextureSize(imageSize, GLEW_ARB_texture_non_power_of_two != 0);
-  GLint maxSize = 0;
-  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
-  CheckSize(texture->size_, maxSize);
-
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glGenTextures(1, &texture->glTexture_);
-  TextureBindingGuard guard;
-  glBindTexture(GL_TEXTURE_2D, texture->glTexture_);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, surface->w, surface->h, 0, format, GL_UNSIGNED_BYTE,
-               surface->pixels);
-  return texture.release();
-}
-
 void Texture2D::SetFilter(TextureFilter filter)
 {
   if (filter == filter_)
     return;
   filter_ = filter;
-  if (glTexture_ == 0)
-    return;
-  TextureBindingGuard guard;
-  glBindTexture(GL_TEXTURE_2D, glTexture_);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filterTable[filter_]);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filterTable[filter_]);
-}
-
-void BindTexture(const Texture2D* texture)
-{
-  if (texture && texture->GetGLTextureName() != 0)
-  {
-    glBindTexture(GL_TEXTURE_2D, texture->GetGLTextureName());
-    return;
-  }
-  glBindTexture(GL_TEXTURE_2D, 0);
-  glMatrixMode(GL_TEXTURE);
-  glLoadIdentity();
-  glMatrixMode(GL_MODELVIEW);
+  if (glTexture_ != 0 && backend != nullptr)
+    backend->ApplyFilter(*this);
 }
 
 Json JsonSerializer<Texture2D*>::Serialize(Texture2D* const& texture)

@@ -1,3 +1,4 @@
+#include <Velmor/Graphics/Texture2D.h>
 #include <Velmor/Utilities/Application.h>
 #include <Velmor/Utilities/Assert.h>
 #include <Velmor/Utilities/Utils.h>
@@ -31,6 +32,8 @@ Application::Application(int argc, char** argv)
 {
   Assert(Instance == nullptr, "More than one instance of an Application created.");
   Instance = this;
+  // Image files are read with SDL_image and kept on the GPU while a window's context exists
+  Texture2D::SetBackend(&DesktopTextureBackend());
   sdlEvents_.SetSender(this);
 
   SetTargetFPS(60);
@@ -62,7 +65,7 @@ void Application::Run()
 void Application::RunFrame()
 {
   beginFrame();
-  deltaTime_ = frameTimer_.deltaTime;
+  SetDeltaTime(frameTimer_.deltaTime);
 
   SDL_Event event;
   while (SDL_PollEvent(&event))

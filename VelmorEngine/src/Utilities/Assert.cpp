@@ -1,7 +1,5 @@
 #include "ErrorReport.h"
 
-#include <SDL.h>
-
 #include <cxxabi.h>
 #include <dlfcn.h>
 #include <execinfo.h>
@@ -107,26 +105,6 @@ void writeReportFile(const FailureInfo& info, const std::vector<Detail::StackFra
   std::exit(1);
 }
 
-void showCrashNotice()
-{
-  if (!crashed)
-    return;
-  const char* noBox = std::getenv("VELMOR_NO_CRASH_BOX");
-  if (noBox && std::string(noBox) == "1")
-    return;
-  std::string text = "Please contact a developer with the debug trace.";
-  std::string directory = currentDirectory();
-  if (!directory.empty())
-  {
-    // The platform's own separator, so the path can be pasted into a file browser
-#ifdef _WIN32
-    text += "\n\n" + directory + "\\" + kErrorLogName;
-#else
-    text += "\n\n" + directory + "/" + kErrorLogName;
-#endif
-  }
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Unexpected Crash", text.c_str(), nullptr);
-}
 } // namespace
 
 void SetFailureHook(FailureHook hook)
@@ -134,9 +112,17 @@ void SetFailureHook(FailureHook hook)
   failureHook() = std::move(hook);
 }
 
-void RegisterCrashNotice()
+std::string Detail::ErrorLogLocation()
 {
-  std::atexit(showCrashNotice);
+  const std::string directory = currentDirectory();
+  if (directory.empty())
+    return {};
+  // The platform's own separator, so the path can be pasted into a file browser
+#ifdef _WIN32
+  return directory + "\\" + kErrorLogName;
+#else
+  return directory + "/" + kErrorLogName;
+#endif
 }
 
 bool HasCrashed()

@@ -37,6 +37,9 @@ using ReportSink = std::function<void(ReportStyle, const std::string&)>;
 void WriteReport(const ReportSink& sink, const FailureInfo& info, const std::vector<StackFrame>& frames,
                  const std::string& workingDirectory, const std::tm& localTime);
 
+/// The report file as a full path, or empty when the working directory is unknown
+std::string ErrorLogLocation();
+
 /// Captures the calling thread's stack, dropping the first `skip` frames; empty when too few remain
 std::vector<StackFrame> CaptureStack(int skip);
 

@@ -20,18 +20,42 @@ enum TextureFilter
   LinearFilter = 1
 };
 
+class Texture2D;
+
+/// What a platform does for textures: reads image files and keeps their pixels on the GPU. The
+/// desktop one (SDL_image and OpenGL, DesktopTextureBackend) is installed by the application; the
+/// rest of the engine knows only this interface, so worlds build and run without it (and then
+/// read no image files)
+class TextureBackend
+{
+public:
+  virtual ~TextureBackend() = default;
+  /// A texture of the image file; fatal for a file that cannot be read
+  virtual Texture2D* Load(const std::string& path) = 0;
+  /// Applies the texture's filter to its GPU copy
+  virtual void ApplyFilter(const Texture2D& texture) = 0;
+  /// Frees the texture's GPU copy
+  virtual void Release(const Texture2D& texture) = 0;
+};
+
+/// The desktop texture backend: SDL_image reads, OpenGL holds. Without a current GL context
+/// (tests, headless runs) only the image size is taken and nothing is uploaded
+TextureBackend& DesktopTextureBackend();
+
 class Texture2D : public Asset
 {
 public:
   explicit Texture2D(const std::string& name);
-  /// Deletes the GL texture
+  /// Frees the GPU copy through the backend
   ~Texture2D() override;
   Texture2D(const Texture2D&) = delete;
   Texture2D& operator=(const Texture2D&) = delete;
 
-  /// Loads an image file. Without a current GL context (tests, headless runs) only the image size
-  /// is taken and nothing is uploaded, so worlds still load
+  /// Loads an image file through the installed backend; fatal without one
   static Texture2D* FromFile(const std::string& path);
+  /// The backend every texture loads and frees through (null: none)
+  static void SetBackend(TextureBackend* backend);
+  static TextureBackend* GetBackend();
 
   /// The image size, or each side rounded up to a power of two when the driver needs that
   static Vector2 TextureSize(const Vector2& imageSize, bool nonPowerOfTwo);

@@ -24,6 +24,7 @@ public:
     const std::uint32_t key = TypeKey<T>();
     Assert(systemsByType_.find(key) == systemsByType_.end(), "System already exists.");
     T* system = new T(std::forward<Args>(args)...);
+    system->container_ = this;
     systemsByType_[key] = system;
     systems_.push_back(system);
     return system;
@@ -39,12 +40,17 @@ public:
 
   const std::vector<System*>& GetSystems() const { return systems_; }
 
+  /// Seconds since the previous frame, as the systems' updates see it
+  float GetDeltaTime() const { return deltaTime_; }
+
 protected:
+  void SetDeltaTime(float deltaTime) { deltaTime_ = deltaTime; }
   /// Deletes the systems in the reverse of their order of addition
   void DestroySystems();
 
 private:
   std::unordered_map<std::uint32_t, System*> systemsByType_;
   std::vector<System*> systems_;
+  float deltaTime_ = 0.0f;
 };
 } // namespace Velmor

@@ -61,7 +61,6 @@ public:
   void Exit();
   bool IsRunning() const { return running_; }
 
-  float GetDeltaTime() const { return deltaTime_; }
   EventDispatcher<std::uint32_t>& GetSDLEventDispatcher() { return sdlEvents_; }
   void SetTargetFPS(unsigned fps);
   std::uint32_t GetFramePeriod() const { return frameTimer_.framePeriod; }
@@ -86,7 +85,6 @@ private:
   int argc_;
   char** argv_;
   bool running_ = true;
-  float deltaTime_ = 0.0f;
   FrameTimer frameTimer_;
   EventDispatcher<std::uint32_t> sdlEvents_;
   TickSource ticks_;

@@ -1,3 +1,7 @@
+#include <Velmor/Graphics/Camera.h>
+#include <Velmor/Graphics/RenderEffect.h>
+#include <Velmor/Graphics/RenderSystem.h>
+#include <Velmor/Physics/Dynamics/PhysicsDebugDrawer.h>
 #include <Velmor/Systems/Utilities/WindowManager.h>
 #include <Velmor/Utilities/Application.h>
 #include <Velmor/Utilities/Assert.h>
@@ -46,6 +50,10 @@ WindowManager::WindowManager(const std::string& title, int width, int height, st
 {
   Assert(Application::Instance != nullptr, "Application instance doesn't exist.");
   Instance = this;
+  // While the window exists, cameras fill it and worlds draw with OpenGL
+  Camera::SetDefaultSizeSource([this] { return GetSize(); });
+  RenderSystem::SetEffectSource(&RenderEffect::Get);
+  ECS::PhysicsDebugDrawer::SetLineRenderer(&ECS::PhysicsDebugDrawer::DrawLines);
 
   // The renderer mixes shaders with fixed-function matrices and immediate-mode debug lines
   SDL_InitSubSystem(SDL_INIT_VIDEO);
@@ -90,7 +98,12 @@ WindowManager::~WindowManager()
     SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   if (Instance == this)
+  {
     Instance = nullptr;
+    Camera::SetDefaultSizeSource(nullptr);
+    RenderSystem::SetEffectSource(nullptr);
+    ECS::PhysicsDebugDrawer::SetLineRenderer(nullptr);
+  }
 }
 
 void* WindowManager::GetPlatformHandle() const
