@@ -129,12 +129,12 @@ struct Host
   {
     Json value;
     bool done = false;
-    ui->GetView().Evaluate(script,
-                           [&](const Json& result)
-                           {
-                             value = result;
-                             done = true;
-                           });
+    ui->Evaluate(script,
+                 [&](const Json& result)
+                 {
+                   value = result;
+                   done = true;
+                 });
     frameUntil([&] { return done; }, 10.0);
     return value;
   }
@@ -162,7 +162,7 @@ static void BM_StartUpToReady(benchmark::State& state)
       return;
     }
     state.SetIterationTime(millisecondsSince(start) / 1000.0);
-    startCpu.push_back(browserCpuMilliseconds(host.ui->GetCore()->GetProcessId()));
+    startCpu.push_back(browserCpuMilliseconds(host.ui->GetBrowserProcessId()));
   }
   state.counters["browser_cpu_ms"] = percentile(startCpu, 0.5);
 }
@@ -172,13 +172,13 @@ static void BM_DomChangeToTexture(benchmark::State& state)
 {
   Host host;
   host.startUI("latency.html");
-  if (!host.frameUntil([&] { return host.ready && host.ui->GetView().GetFrameCount() > 0; }))
+  if (!host.frameUntil([&] { return host.ready && host.ui->GetPageFrameCount() > 0; }))
   {
     state.SkipWithError("no page frame");
     return;
   }
 
-  const pid_t browser = host.ui->GetCore()->GetProcessId();
+  const pid_t browser = host.ui->GetBrowserProcessId();
   const double browserCpuBefore = browserCpuMilliseconds(browser);
   std::vector<double> fromChange;
   std::vector<double> fromEvent;
@@ -199,7 +199,7 @@ static void BM_DomChangeToTexture(benchmark::State& state)
       const auto frameStart = Clock::now();
       host.app->RunFrame();
       lastFrame = millisecondsSince(frameStart);
-      if (sameColour(host.ui->GetView().GetFramePixel(kWidth / 2, kHeight / 2), r, g, b))
+      if (sameColour(host.ui->GetPagePixel(kWidth / 2, kHeight / 2), r, g, b))
       {
         shown = true;
         break;
@@ -210,7 +210,7 @@ static void BM_DomChangeToTexture(benchmark::State& state)
     const double drawnAt = wallMilliseconds();
     const double total = millisecondsSince(start);
     // Where the time goes: the browser up to the frame's arrival, then decoding and drawing here
-    receivedToDrawn.push_back(millisecondsSince(host.ui->GetView().GetFrameReceived()));
+    receivedToDrawn.push_back(millisecondsSince(host.ui->GetPageFrameReceived()));
     if (!shown)
     {
       state.SkipWithError("the change never reached the texture");
@@ -239,7 +239,7 @@ static void BM_MainThreadPerFrame(benchmark::State& state)
 {
   Host host;
   host.startUI("animate.html");
-  if (!host.frameUntil([&] { return host.ready && host.ui->GetView().GetFrameCount() > 5; }))
+  if (!host.frameUntil([&] { return host.ready && host.ui->GetPageFrameCount() > 5; }))
   {
     state.SkipWithError("the page does not animate");
     return;
@@ -248,7 +248,7 @@ static void BM_MainThreadPerFrame(benchmark::State& state)
   // The game's frame at 144 Hz: clear, the UI system's update (timed), swap
   const auto period = std::chrono::microseconds(1000000 / 144);
   std::vector<double> costs;
-  const std::uint64_t framesBefore = host.ui->GetView().GetFrameCount();
+  const std::uint64_t framesBefore = host.ui->GetPageFrameCount();
   const auto began = Clock::now();
   for (auto _ : state)
   {
@@ -268,7 +268,7 @@ static void BM_MainThreadPerFrame(benchmark::State& state)
   state.counters["p50_ms"] = percentile(costs, 0.5);
   state.counters["p99_ms"] = percentile(costs, 0.99);
   state.counters["textures_per_s"] =
-      static_cast<double>(host.ui->GetView().GetFrameCount() - framesBefore) / seconds;
+      static_cast<double>(host.ui->GetPageFrameCount() - framesBefore) / seconds;
 }
 BENCHMARK(BM_MainThreadPerFrame)->UseManualTime()->Iterations(1440)->Unit(benchmark::kMillisecond);
 

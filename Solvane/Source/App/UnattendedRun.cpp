@@ -199,7 +199,7 @@ bool UnattendedRun::settled()
   if (now - topSince_ >= std::chrono::seconds(30))
     return true;
   Velmor::UI::UISystem* ui = Velmor::UI::UISystem::Instance;
-  if (!ui || !ui->GetCore())
+  if (!ui || !ui->HasBrowser())
     return now - topSince_ >= std::chrono::milliseconds(settleMs_);
 
   if (!inPlace_)
@@ -215,10 +215,9 @@ bool UnattendedRun::settled()
   // was taken. So the first frame received after the settle time is marked, and the second frame
   // taken after it shows the page as it was then. A page that stopped painting gets its picture
   // after a while
-  const Velmor::UI::View& view = ui->GetView();
-  if (settleMark_ == 0 && view.GetFrameCount() > 0 && view.GetFrameReceived() >= settledAt)
-    settleMark_ = view.GetFrameCount();
-  return (settleMark_ != 0 && view.GetFrameCount() >= settleMark_ + 2) ||
+  if (settleMark_ == 0 && ui->GetPageFrameCount() > 0 && ui->GetPageFrameReceived() >= settledAt)
+    settleMark_ = ui->GetPageFrameCount();
+  return (settleMark_ != 0 && ui->GetPageFrameCount() >= settleMark_ + 2) ||
          now >= settledAt + std::chrono::seconds(10);
 }
 
@@ -256,7 +255,7 @@ void UnattendedRun::askPageIfInPlace()
       inPlaceAt_ = Clock::now();
     }
   };
-  Velmor::UI::UISystem::Instance->GetView().Evaluate(question, answered);
+  Velmor::UI::UISystem::Instance->Evaluate(question, answered);
 }
 
 bool UnattendedRun::finishScreenShot()
@@ -301,8 +300,7 @@ void UnattendedRun::watchScreens()
       milestone("screen \"%s\" on top", topScreen_);
   }
   // The first page frame that left the browser after the screen came on top
-  if (top && !topDrawn_ && ui && ui->GetView().GetFrameCount() > 0 &&
-      ui->GetView().GetFrameReceived() >= topSince_)
+  if (top && !topDrawn_ && ui && ui->GetPageFrameCount() > 0 && ui->GetPageFrameReceived() >= topSince_)
   {
     topDrawn_ = true;
     milestone("first page frame drawn since \"%s\" came on top", topScreen_);

@@ -1,5 +1,8 @@
 #include <Velmor/Systems/UI/UISystem.h>
 
+#include "BrowserProcess.h"
+#include "PageSession.h"
+
 #include <Velmor/Systems/Input/GamepadManager.h>
 #include <Velmor/Systems/Input/KeyboardManager.h>
 #include <Velmor/Systems/Screen/ScreenManager.h>
@@ -38,12 +41,12 @@ std::string encodePath(const std::string& path)
 
 UISystem::UISystem(const std::string& startUrl, UISettings settings)
     : EventDispatcher<UISystemEvent>(this), settings_(std::move(settings)), url_(ResolveURL(startUrl)),
-      view_(std::make_unique<View>()), extension_(*this)
+      page_(std::make_unique<PageSession>()), extension_(*this)
 {
   if (settings_.browser)
   {
     startBrowser();
-    Assert(core_ != nullptr, "Unable to create browser for View.");
+    Assert(browser_ != nullptr, "Unable to create browser for View.");
   }
 
   Instance = this;
@@ -63,29 +66,29 @@ UISystem::UISystem(const std::string& startUrl, UISettings settings)
     GamepadManager::Instance->Connect(GP_DISCONNECTED, this, &UISystem::onGamepadConnection);
     gamepadsConnected_ = true;
   }
-  if (!core_)
+  if (!browser_)
     return;
 
-  ViewSettings view;
+  PageSettings page;
   if (WindowManager::Instance)
   {
-    view.width = static_cast<int>(WindowManager::Instance->GetSize().x);
-    view.height = static_cast<int>(WindowManager::Instance->GetSize().y);
+    page.width = static_cast<int>(WindowManager::Instance->GetSize().x);
+    page.height = static_cast<int>(WindowManager::Instance->GetSize().y);
   }
   // Frames are decoded only for someone who can draw them
-  view.screencast = SDL_GL_GetCurrentContext() != nullptr;
-  view.allowedFolder = ProgramFolder() + "Assets/UI";
+  page.screencast = SDL_GL_GetCurrentContext() != nullptr;
+  page.allowedFolder = ProgramFolder() + "Assets/UI";
   const Json state = extension_.BuildState();
   publishedState_ = state.dump();
-  view.startScript = GameExtension::Script(state);
-  view.bindingName = GameExtension::BindingName;
+  page.startScript = GameExtension::Script(state);
+  page.bindingName = GameExtension::BindingName;
 
-  view_->SetBindingCallback([this](const std::string& payload) { extension_.Call(payload); });
+  page_->SetBindingCallback([this](const std::string& payload) { extension_.Call(payload); });
   // A new document starts from the state in its start script, which may be older than the last
   // publication
-  view_->SetContextCallback([this] { publishState(true); });
-  view_->SetCrashCallback([this] { recover("renderer"); });
-  view_->Initialize(*core_, url_, view);
+  page_->SetContextCallback([this] { publishState(true); });
+  page_->SetCrashCallback([this] { recover("renderer"); });
+  page_->Initialize(*browser_, url_, page);
 }
 
 UISystem::~UISystem()
@@ -104,10 +107,10 @@ UISystem::~UISystem()
   }
   if (TimerManager::Instance)
     deferTimer_.Stop();
-  view_.reset();
-  if (core_)
-    core_->Shutdown(std::chrono::milliseconds(1000));
-  core_.reset();
+  page_.reset();
+  if (browser_)
+    browser_->Shutdown(std::chrono::milliseconds(1000));
+  browser_.reset();
   if (Instance == this)
   {
     Space::SetPageEventSink({});
@@ -118,11 +121,11 @@ UISystem::~UISystem()
 void UISystem::startBrowser()
 {
   startedAt_ = std::chrono::steady_clock::now();
-  auto core = std::make_unique<Core>(settings_.launch);
-  if (core->Start())
-    core_ = std::move(core);
+  auto browser = std::make_unique<BrowserProcess>(settings_.launch);
+  if (browser->Start())
+    browser_ = std::move(browser);
   else
-    core_.reset();
+    browser_.reset();
 }
 
 void UISystem::recover(const char* what)
@@ -135,33 +138,33 @@ void UISystem::recover(const char* what)
 
   if (std::string(what) == "renderer")
   {
-    view_->Navigate(view_->GetURL());
+    page_->Navigate(page_->GetURL());
     return;
   }
-  view_->Detach();
-  if (core_)
-    core_->Shutdown(std::chrono::milliseconds(0));
+  page_->Detach();
+  if (browser_)
+    browser_->Shutdown(std::chrono::milliseconds(0));
   startBrowser();
-  if (!core_)
+  if (!browser_)
   {
     recover("process start");
     return;
   }
-  view_->Reconnect(*core_);
+  page_->Reconnect(*browser_);
 }
 
 void UISystem::OnUpdate()
 {
-  if (!core_)
+  if (!browser_)
     return;
 
-  core_->Poll();
+  browser_->Poll();
 
-  if (view_->IsAttached())
+  if (page_->IsAttached())
     everAttached_ = true;
   const bool timedOut =
-      !view_->IsAttached() && std::chrono::steady_clock::now() - startedAt_ > settings_.startTimeout;
-  if (core_->HasExited() || view_->HasFailed() || timedOut)
+      !page_->IsAttached() && std::chrono::steady_clock::now() - startedAt_ > settings_.startTimeout;
+  if (browser_->HasExited() || page_->HasFailed() || timedOut)
   {
     // Before the page was ever reached, a browser that fails is the start failing
     Assert(everAttached_, "Unable to create browser for View.");
@@ -169,8 +172,8 @@ void UISystem::OnUpdate()
   }
 
   publishState(false);
-  view_->Upload();
-  view_->Draw();
+  page_->GetTexture().Upload();
+  page_->GetTexture().Draw();
 }
 
 void UISystem::publishState(bool force)
@@ -183,9 +186,9 @@ void UISystem::publishState(bool force)
   if (changed)
   {
     publishedState_ = text;
-    view_->SetStartScript(GameExtension::Script(state));
+    page_->SetStartScript(GameExtension::Script(state));
   }
-  view_->CallFunction(GameExtension::PublishFunction(), Json::array{std::move(text)});
+  page_->CallFunction(GameExtension::PublishFunction(), Json::array{std::move(text)});
 }
 
 void UISystem::Defer(std::function<void()> action)
@@ -210,8 +213,33 @@ void UISystem::Send(const std::string& name, const Json& data)
   const std::string text = data.dump();
   if (observer_)
     observer_(name, text);
-  if (core_)
-    view_->TriggerPageEvent(name, text);
+  if (browser_)
+    page_->TriggerPageEvent(name, text);
+}
+
+int UISystem::GetBrowserProcessId() const
+{
+  return browser_ ? static_cast<int>(browser_->GetProcessId()) : -1;
+}
+
+void UISystem::Evaluate(const std::string& expression, std::function<void(const Json& value)> done)
+{
+  page_->Evaluate(expression, std::move(done));
+}
+
+std::uint64_t UISystem::GetPageFrameCount() const
+{
+  return page_->GetTexture().GetFrameCount();
+}
+
+std::chrono::steady_clock::time_point UISystem::GetPageFrameReceived() const
+{
+  return page_->GetTexture().GetFrameReceived();
+}
+
+std::uint32_t UISystem::GetPagePixel(int x, int y) const
+{
+  return page_->GetTexture().GetFramePixel(x, y);
 }
 
 void UISystem::OnPageReady()

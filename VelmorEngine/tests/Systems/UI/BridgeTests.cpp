@@ -127,7 +127,7 @@ struct BridgeFixture : ::testing::Test
 
   Json eval(const std::string& script)
   {
-    return EvaluateNow(ui->GetView(), [this] { frame(); }, script, 20.0);
+    return EvaluateNow(ui->GetPageSession(), [this] { frame(); }, script, 20.0);
   }
 
   /// Page events the page received so far, as "name text"
@@ -456,7 +456,7 @@ TEST_F(BridgeFixture, CrashedRendererIsReloadedAndLiveScreensAnnounced)
   screens->AddOverlay("options", Json::object{{"o", 2}});
   ASSERT_TRUE(waitFor([&] { return pageEvents("s-ent").size() == 2; }));
 
-  const pid_t browser = ui->GetCore()->GetProcessId();
+  const pid_t browser = ui->GetBrowserProcessId();
   for (const auto& entry : fs::directory_iterator("/proc"))
   {
     std::ifstream file(entry.path() / "cmdline");
@@ -482,14 +482,14 @@ TEST_F(BridgeFixture, DeadBrowserIsRestartedAFewTimesThenTheGameStops)
   start(settings);
   screens->AddOverlay("splash", Json());
 
-  kill(ui->GetCore()->GetProcessId(), SIGKILL);
+  kill(ui->GetBrowserProcessId(), SIGKILL);
   ASSERT_TRUE(waitFor([&] { return ui->GetRecoveries() == 1; }));
   ASSERT_TRUE(waitFor([&] { return ui->GetRecoveries() == 0 && pageEvents("s-ent").size() == 1; }, 30.0));
   EXPECT_EQ(readyCount, 1);
 
-  kill(ui->GetCore()->GetProcessId(), SIGKILL);
+  kill(ui->GetBrowserProcessId(), SIGKILL);
   ASSERT_TRUE(waitFor([&] { return ui->GetRecoveries() == 1; }));
-  kill(ui->GetCore()->GetProcessId(), SIGKILL);
+  kill(ui->GetBrowserProcessId(), SIGKILL);
   EXPECT_VELMOR_FATAL(
       waitFor([] { return false; }, 10.0),
       "The user interface's browser failed 2 times in a row (last: its process); the game cannot "

@@ -1,9 +1,9 @@
 #include "Pump.h"
 
+#include "Systems/UI/BrowserProcess.h"
+
 #include <Velmor/Systems/Input/MouseManager.h>
-#include <Velmor/Systems/UI/Core.h>
 #include <Velmor/Systems/UI/UISystem.h>
-#include <Velmor/Systems/UI/View.h>
 #include <Velmor/Systems/Utilities/TimerManager.h>
 #include <Velmor/Systems/Utilities/WindowManager.h>
 #include <Velmor/Utilities/Application.h>
@@ -62,29 +62,31 @@ TEST(UIFrame, PageBlendsOverTheGame)
   glViewport(0, 0, kWidth, kHeight);
 
   {
-    Core core;
-    ASSERT_TRUE(core.Start());
-    View view;
-    ViewSettings settings;
+    BrowserProcess browser;
+    ASSERT_TRUE(browser.Start());
+    PageSession page;
+    PageSettings settings;
     settings.width = kWidth;
     settings.height = kHeight;
     settings.allowedFolder = PagesFolder();
-    view.Initialize(core, PageURL("squares.html"), settings);
+    page.Initialize(browser, PageURL("squares.html"), settings);
+    PageTexture& texture = page.GetTexture();
 
     // A frame with both squares in it
     ASSERT_TRUE(PumpUntil(
         [&]
         {
-          core.Poll();
-          view.Upload();
+          browser.Poll();
+          texture.Upload();
         },
-        [&]
-        { return (view.GetFramePixel(150, 50) >> 24) != 0 && view.GetFramePixel(50, 50) == 0xFF0000FFu; }))
-        << view.GetFrameCount() << " frames";
-    EXPECT_EQ(view.GetWidth(), kWidth);
-    EXPECT_EQ(view.GetHeight(), kHeight);
+        [&] {
+          return (texture.GetFramePixel(150, 50) >> 24) != 0 && texture.GetFramePixel(50, 50) == 0xFF0000FFu;
+        }))
+        << texture.GetFrameCount() << " frames";
+    EXPECT_EQ(texture.GetWidth(), kWidth);
+    EXPECT_EQ(texture.GetHeight(), kHeight);
     // Frames come premultiplied: half-transparent blue is stored as half blue
-    const std::uint32_t half = view.GetFramePixel(150, 50);
+    const std::uint32_t half = texture.GetFramePixel(150, 50);
     EXPECT_NEAR(static_cast<int>((half >> 16) & 0xFF), 128, 2);
     EXPECT_NEAR(static_cast<int>(half >> 24), 128, 2);
 
@@ -94,7 +96,7 @@ TEST(UIFrame, PageBlendsOverTheGame)
     // The application's own blend, which the page must neither use nor disturb
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    view.Draw();
+    texture.Draw();
     glFinish();
 
     expectNear(readPixel(5, 5), clear, "transparent page area");
@@ -123,9 +125,9 @@ TEST(UIFrame, WindowAndCursorNatives)
   MouseManager* mouse = app.AddSystem<MouseManager>();
   UI::UISystem* ui = app.AddSystem<UI::UISystem>("file:///Assets/UI/bridge.html");
   auto frame = [&] { app.RunFrame(); };
-  auto eval = [&](const std::string& script) { return EvaluateNow(ui->GetView(), frame, script); };
-  ASSERT_TRUE(
-      PumpUntil(frame, [&] { return ui->GetView().HasContext() && eval("typeof Game") == Json("object"); }));
+  PageSession& page = ui->GetPageSession();
+  auto eval = [&](const std::string& script) { return EvaluateNow(page, frame, script); };
+  ASSERT_TRUE(PumpUntil(frame, [&] { return page.HasContext() && eval("typeof Game") == Json("object"); }));
 
   Json::array modes;
   for (const SDL_DisplayMode& mode : window->GetDisplayModes())
@@ -135,7 +137,8 @@ TEST(UIFrame, WindowAndCursorNatives)
   EXPECT_EQ(eval("Game.isFullScreen()"), Json(false));
 
   // Frames come at the window's size
-  ASSERT_TRUE(PumpUntil(frame, [&] { return ui->GetView().GetWidth() == kWidth; }));
+  const PageTexture& texture = page.GetTexture();
+  ASSERT_TRUE(PumpUntil(frame, [&] { return texture.GetWidth() == kWidth; }));
 
   eval("Game.showCursor(false); Game.setCursorWarped(true)");
   ASSERT_TRUE(PumpUntil(frame, [&] { return mouse->IsRelativeMode(); }));
@@ -154,8 +157,7 @@ TEST(UIFrame, WindowAndCursorNatives)
   // A new display mode resizes the window; the page follows and its texture is made anew
   eval("Game.setDisplayMode({width: 400, height: 300, refreshRate: 0})");
   ASSERT_TRUE(PumpUntil(frame, [&] { return window->GetSize().x == 400.0f; }));
-  EXPECT_TRUE(
-      PumpUntil(frame, [&] { return ui->GetView().GetWidth() == 400 && ui->GetView().GetHeight() == 300; }))
-      << ui->GetView().GetWidth() << "x" << ui->GetView().GetHeight();
+  EXPECT_TRUE(PumpUntil(frame, [&] { return texture.GetWidth() == 400 && texture.GetHeight() == 300; }))
+      << texture.GetWidth() << "x" << texture.GetHeight();
   EXPECT_EQ(eval("innerWidth + 'x' + innerHeight"), Json("400x300"));
 }

@@ -1,6 +1,6 @@
 // Game input as browser input events, without a browser
 
-#include "Systems/UI/Input.h"
+#include "Systems/UI/PageInput.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -8,9 +8,9 @@
 using namespace Velmor;
 using namespace Velmor::UI;
 
-TEST(UIInput, ModifierFlags)
+TEST(PageInput, ModifierFlags)
 {
-  using namespace Input;
+  using namespace PageInput;
   const std::vector<std::pair<std::uint16_t, int>> cases = {
       {KMOD_NONE, 0},
       {KMOD_LSHIFT, ShiftDown | IsLeft},
@@ -24,9 +24,9 @@ TEST(UIInput, ModifierFlags)
   EXPECT_EQ(MouseFlags(true, true, true), LeftMouseButton | MiddleMouseButton | RightMouseButton);
 }
 
-TEST(UIInput, KeysCarryTheirDomNamesAndReturnItsCharacter)
+TEST(PageInput, KeysCarryTheirDomNamesAndReturnItsCharacter)
 {
-  using namespace Input;
+  using namespace PageInput;
   struct Case
   {
     int key;
@@ -69,7 +69,7 @@ TEST(UIInput, KeysCarryTheirDomNamesAndReturnItsCharacter)
   EXPECT_EQ(KeyEvents(13, false, false, 40, 0).size(), 1u);
 }
 
-TEST(UIInput, TextIsSentAsWholeCharacters)
+TEST(PageInput, TextIsSentAsWholeCharacters)
 {
   const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
       {"a", {"a"}},
@@ -81,7 +81,7 @@ TEST(UIInput, TextIsSentAsWholeCharacters)
   };
   for (const auto& [text, characters] : cases)
   {
-    const std::vector<Json> events = Input::TextEvents(text, 0);
+    const std::vector<Json> events = PageInput::TextEvents(text, 0);
     ASSERT_EQ(events.size(), characters.size()) << text;
     for (std::size_t i = 0; i < events.size(); ++i)
     {
@@ -89,12 +89,12 @@ TEST(UIInput, TextIsSentAsWholeCharacters)
       EXPECT_EQ(events[i]["text"].string_value(), characters[i]) << text;
     }
   }
-  EXPECT_EQ(Input::TextEvents("é", 0)[0]["windowsVirtualKeyCode"], Json(0xE9));
+  EXPECT_EQ(PageInput::TextEvents("é", 0)[0]["windowsVirtualKeyCode"], Json(0xE9));
 }
 
-TEST(UIInput, MouseButtonsMovesAndWheel)
+TEST(PageInput, MouseButtonsMovesAndWheel)
 {
-  using namespace Input;
+  using namespace PageInput;
   const std::vector<std::pair<int, std::string>> buttons = {
       {1, "left"}, {2, "middle"}, {3, "right"}, {4, "back"}, {5, "forward"}};
   for (const auto& [button, name] : buttons)

@@ -1,7 +1,6 @@
 #include "Pump.h"
 
-#include <Velmor/Systems/UI/Core.h>
-#include <Velmor/Systems/UI/View.h>
+#include "Systems/UI/BrowserProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -108,29 +107,29 @@ std::vector<std::string> listeningSocketsOf(pid_t pid)
 // The start script of these tests: a stand-in for the game's own bridge
 const char* kProbeScript = "var Game = { send: function (value) { __velmorCall(JSON.stringify(value)); } };";
 
-struct ViewFixture : ::testing::Test
+struct PageSessionFixture : ::testing::Test
 {
-  Core core;
-  View view;
+  BrowserProcess browser;
+  PageSession page;
   std::vector<Json> calls;
 
   void SetUp() override
   {
-    ASSERT_TRUE(core.Start());
-    ViewSettings settings;
+    ASSERT_TRUE(browser.Start());
+    PageSettings settings;
     settings.screencast = false;
     settings.allowedFolder = PagesFolder();
     settings.startScript = kProbeScript;
-    view.SetBindingCallback(
+    page.SetBindingCallback(
         [this](const std::string& payload)
         {
           std::string error;
           calls.push_back(Json::parse(payload, error));
         });
-    view.Initialize(core, PageURL("view.html"), settings);
+    page.Initialize(browser, PageURL("view.html"), settings);
   }
 
-  void pump() { core.Poll(); }
+  void pump() { browser.Poll(); }
 
   const Json* find(const std::string& kind)
   {
@@ -147,46 +146,46 @@ struct ViewFixture : ::testing::Test
 };
 } // namespace
 
-TEST(UICore, StartsAnswersAndLeavesNothingBehind)
+TEST(BrowserProcess, StartsAnswersAndLeavesNothingBehind)
 {
-  Core core;
-  ASSERT_TRUE(core.Start());
-  const std::string profile = core.GetUserDataDirectory();
-  const pid_t pid = core.GetProcessId();
+  BrowserProcess browser;
+  ASSERT_TRUE(browser.Start());
+  const std::string profile = browser.GetUserDataDirectory();
+  const pid_t pid = browser.GetProcessId();
   EXPECT_TRUE(std::filesystem::is_directory(profile));
 
   Json reply;
-  core.Send("Browser.getVersion", Json::object{}, {}, [&](const Json& message) { reply = message; });
-  ASSERT_TRUE(PumpUntil([&] { core.Poll(); }, [&] { return !reply.is_null(); }));
+  browser.Send("Browser.getVersion", Json::object{}, {}, [&](const Json& message) { reply = message; });
+  ASSERT_TRUE(PumpUntil([&] { browser.Poll(); }, [&] { return !reply.is_null(); }));
   EXPECT_NE(reply["result"]["product"].string_value().find("Chrome"), std::string::npos) << reply.dump();
 
-  core.Shutdown();
-  EXPECT_FALSE(core.IsRunning());
+  browser.Shutdown();
+  EXPECT_FALSE(browser.IsRunning());
   EXPECT_FALSE(std::filesystem::exists(profile));
   EXPECT_NE(kill(pid, 0), 0);
   EXPECT_TRUE(PumpUntil([] {}, [&] { return browserProcesses(pid).empty(); }, 5.0));
 }
 
-TEST(UICore, MissingBrowserDoesNotStart)
+TEST(BrowserProcess, MissingBrowserDoesNotStart)
 {
   LaunchSettings settings;
   settings.executable = "/nonexistent/chromium";
-  Core core(settings);
-  EXPECT_FALSE(core.Start());
-  EXPECT_FALSE(core.IsRunning());
-  EXPECT_EQ(core.Send("Browser.getVersion"), 0);
+  BrowserProcess browser(settings);
+  EXPECT_FALSE(browser.Start());
+  EXPECT_FALSE(browser.IsRunning());
+  EXPECT_EQ(browser.Send("Browser.getVersion"), 0);
 }
 
-TEST(UICore, NoticesABrowserThatDies)
+TEST(BrowserProcess, NoticesABrowserThatDies)
 {
-  Core core;
-  ASSERT_TRUE(core.Start());
-  kill(core.GetProcessId(), SIGKILL);
-  EXPECT_TRUE(PumpUntil([&] { core.Poll(); }, [&] { return core.HasExited(); }));
-  EXPECT_FALSE(core.IsRunning());
+  BrowserProcess browser;
+  ASSERT_TRUE(browser.Start());
+  kill(browser.GetProcessId(), SIGKILL);
+  EXPECT_TRUE(PumpUntil([&] { browser.Poll(); }, [&] { return browser.HasExited(); }));
+  EXPECT_FALSE(browser.IsRunning());
 }
 
-TEST_F(ViewFixture, StartScriptRunsFirstAndPageEventsArriveExactly)
+TEST_F(PageSessionFixture, StartScriptRunsFirstAndPageEventsArriveExactly)
 {
   ASSERT_TRUE(waitFor("loaded"));
   EXPECT_EQ((*find("loaded"))[1].string_value(), "object");
@@ -200,7 +199,7 @@ TEST_F(ViewFixture, StartScriptRunsFirstAndPageEventsArriveExactly)
       "{}",
   };
   for (const std::string& text : texts)
-    view.TriggerPageEvent("s-msg", text);
+    page.TriggerPageEvent("s-msg", text);
   std::vector<Json> events;
   ASSERT_TRUE(PumpUntil([this] { pump(); },
                         [&]
@@ -218,7 +217,7 @@ TEST_F(ViewFixture, StartScriptRunsFirstAndPageEventsArriveExactly)
   }
 }
 
-TEST_F(ViewFixture, PagesReachOnlyTheirOwnFolderAndNoNetwork)
+TEST_F(PageSessionFixture, PagesReachOnlyTheirOwnFolderAndNoNetwork)
 {
   ASSERT_TRUE(waitFor("http") && waitFor("outside") && waitFor("inside")) << Json(calls).dump();
   EXPECT_EQ((*find("http"))[1].string_value(), "failed");
@@ -252,7 +251,7 @@ TEST_F(ViewFixture, PagesReachOnlyTheirOwnFolderAndNoNetwork)
       "})]))";
   for (std::size_t at = script.find("PORT"); at != std::string::npos; at = script.find("PORT"))
     script.replace(at, 4, port);
-  view.Evaluate(script,
+  page.Evaluate(script,
                 [&](const Json& value)
                 {
                   reached = value;
@@ -264,70 +263,70 @@ TEST_F(ViewFixture, PagesReachOnlyTheirOwnFolderAndNoNetwork)
   close(own);
 
   // Nothing of the browser listens on a TCP port
-  const std::vector<pid_t> processes = browserProcesses(core.GetProcessId());
+  const std::vector<pid_t> processes = browserProcesses(browser.GetProcessId());
   EXPECT_GE(processes.size(), 2u);
   for (pid_t pid : processes)
     EXPECT_EQ(listeningSocketsOf(pid), std::vector<std::string>{}) << commandLine(pid);
 }
 
-TEST_F(ViewFixture, CrashedRendererIsNoticedAndTheViewLoadsAgain)
+TEST_F(PageSessionFixture, CrashedRendererIsNoticedAndThePageLoadsAgain)
 {
   ASSERT_TRUE(waitFor("loaded"));
   bool crashed = false;
-  view.SetCrashCallback([&] { crashed = true; });
+  page.SetCrashCallback([&] { crashed = true; });
 
   int killed = 0;
-  for (pid_t pid : browserProcesses(core.GetProcessId()))
+  for (pid_t pid : browserProcesses(browser.GetProcessId()))
     if (commandLine(pid).find("--type=renderer") != std::string::npos && kill(pid, SIGKILL) == 0)
       ++killed;
   ASSERT_GT(killed, 0);
   ASSERT_TRUE(PumpUntil([this] { pump(); }, [&] { return crashed; }));
-  EXPECT_TRUE(view.HasCrashed());
-  EXPECT_FALSE(view.HasContext());
+  EXPECT_TRUE(page.HasCrashed());
+  EXPECT_FALSE(page.HasContext());
 
   calls.clear();
-  view.Navigate(view.GetURL());
-  EXPECT_FALSE(view.HasCrashed());
+  page.Navigate(page.GetURL());
+  EXPECT_FALSE(page.HasCrashed());
   EXPECT_TRUE(waitFor("loaded"));
 }
 
 // The game window's focus reaches the page: a blur and hasFocus() false while it is away, then the
 // focus event, a visible page and new frames when it comes back
-TEST(UIView, WindowFocusReachesThePage)
+TEST(PageSession, WindowFocusReachesThePage)
 {
-  Core core;
-  ASSERT_TRUE(core.Start());
-  View view;
-  ViewSettings settings;
+  BrowserProcess browser;
+  ASSERT_TRUE(browser.Start());
+  PageSession page;
+  PageSettings settings;
   settings.width = 320;
   settings.height = 200;
   settings.allowedFolder = PagesFolder();
-  view.Initialize(core, PageURL("squares.html"), settings);
+  page.Initialize(browser, PageURL("squares.html"), settings);
   auto pump = [&]
   {
-    core.Poll();
-    view.Upload();
+    browser.Poll();
+    page.GetTexture().Upload();
   };
-  auto eval = [&](const std::string& script) { return EvaluateNow(view, pump, script); };
-  ASSERT_TRUE(PumpUntil(pump, [&] { return view.HasContext() && view.GetFrameCount() > 0; }));
+  auto eval = [&](const std::string& script) { return EvaluateNow(page, pump, script); };
+  ASSERT_TRUE(PumpUntil(pump, [&] { return page.HasContext() && page.GetTexture().GetFrameCount() > 0; }));
   eval("window.focusLog = []; addEventListener('blur', () => focusLog.push('blur'));"
        "addEventListener('focus', () => focusLog.push('focus')); document.hasFocus()");
   ASSERT_EQ(eval("document.hasFocus()"), Json(true));
 
-  view.SetFocus(false);
+  page.SetFocus(false);
   EXPECT_TRUE(PumpUntil(pump, [&] { return eval("document.hasFocus()") == Json(false); }));
   EXPECT_EQ(eval("focusLog.join()"), Json("blur"));
 
-  view.SetFocus(true);
+  page.SetFocus(true);
   EXPECT_TRUE(PumpUntil(pump, [&] { return eval("document.hasFocus()") == Json(true); }));
   EXPECT_EQ(eval("focusLog.join()"), Json("blur,focus"));
   EXPECT_EQ(eval("document.visibilityState"), Json("visible"));
   eval("document.body.style.background = 'rgb(0, 255, 0)'");
-  EXPECT_TRUE(PumpUntil(pump, [&] { return view.GetFramePixel(300, 190) == 0xFF00FF00u; }))
-      << std::hex << view.GetFramePixel(300, 190);
+  EXPECT_TRUE(PumpUntil(pump, [&] { return page.GetTexture().GetFramePixel(300, 190) == 0xFF00FF00u; }))
+      << std::hex << page.GetTexture().GetFramePixel(300, 190);
 }
 
-TEST(UIView, AllowsOnlyFilesInsideThePagesFolder)
+TEST(PageSession, AllowsOnlyFilesInsideThePagesFolder)
 {
   const std::string folder = "/game/Assets/UI";
   const std::vector<std::pair<std::string, bool>> cases = {
@@ -347,15 +346,15 @@ TEST(UIView, AllowsOnlyFilesInsideThePagesFolder)
       {"chrome://version", false},
   };
   for (const auto& [url, allowed] : cases)
-    EXPECT_EQ(View::IsAllowedURL(url, folder), allowed) << url;
+    EXPECT_EQ(PageSession::IsAllowedURL(url, folder), allowed) << url;
 }
 
-TEST(UIView, ConsoleMessageLayout)
+TEST(PageSession, ConsoleMessageLayout)
 {
-  EXPECT_EQ(View::FormatConsoleMessage("file:///game/Assets/UI/game.html", 12, "hello", false),
+  EXPECT_EQ(PageSession::FormatConsoleMessage("file:///game/Assets/UI/game.html", 12, "hello", false),
             "javascript [game.html 12]\n> hello\n\n");
-  EXPECT_EQ(View::FormatConsoleMessage("", 0, "no source", false), "javascript \n> no source\n\n");
-  EXPECT_EQ(View::FormatConsoleMessage("a\\b.js", 3, "x", true),
+  EXPECT_EQ(PageSession::FormatConsoleMessage("", 0, "no source", false), "javascript \n> no source\n\n");
+  EXPECT_EQ(PageSession::FormatConsoleMessage("a\\b.js", 3, "x", true),
             "\x1b[1;32mjavascript \x1b[1;33m[\x1b[0;33mb.js\x1b[0;37m 3\x1b[1;33m]\x1b[0;37m\n> "
             "\x1b[1;37mx\n\n\x1b[0;37m");
 }

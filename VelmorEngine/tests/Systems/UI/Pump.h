@@ -2,8 +2,7 @@
 
 // Shared by the browser tests: wait for the browser without blocking on it
 
-#include <Velmor/Systems/UI/Core.h>
-#include <Velmor/Systems/UI/View.h>
+#include "Systems/UI/PageSession.h"
 
 #include <gtest/gtest.h>
 
@@ -31,20 +30,22 @@ inline bool PumpUntil(const std::function<void()>& step, const std::function<boo
   return done();
 }
 
-/// The value of `script` evaluated in the view's page, calling `step` until it comes back; a test
-/// failure (and null) when it never does
-inline Json EvaluateNow(UI::View& view, const std::function<void()>& step, const std::string& script,
+/// The value of `script` evaluated in the session's page, calling `step` until it comes back; a
+/// test failure (and null) when it never does
+inline Json EvaluateNow(UI::PageSession& page, const std::function<void()>& step, const std::string& script,
                         double seconds = 15.0)
 {
   Json value;
   bool done = false;
-  view.Evaluate(script,
+  page.Evaluate(script,
                 [&](const Json& result)
                 {
                   value = result;
                   done = true;
                 });
-  EXPECT_TRUE(PumpUntil(step, [&] { return done; }, seconds)) << script;
+  EXPECT_TRUE(PumpUntil(
+      step, [&] { return done; }, seconds))
+      << script;
   return value;
 }
 

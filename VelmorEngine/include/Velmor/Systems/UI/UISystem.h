@@ -5,14 +5,13 @@
 // events and runs the page's calls on the main thread. The game never waits for the browser.
 
 #include <Velmor/Systems/System.h>
-#include <Velmor/Systems/UI/Core.h>
 #include <Velmor/Systems/UI/GameExtension.h>
-#include <Velmor/Systems/UI/View.h>
 #include <Velmor/Systems/Utilities/Timer.h>
 #include <Velmor/Utilities/EventDispatcher.h>
 #include <Velmor/Utilities/Json.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,10 +26,25 @@ struct KeyboardKeyArgs;
 
 namespace Velmor::UI
 {
+// The browser layer's own types are private to the engine
+class BrowserProcess;
+class PageSession;
+
 enum UISystemEvent
 {
   /// The page called Game.ready()
   UI_READY = 0
+};
+
+/// How the browser process is started
+struct LaunchSettings
+{
+  /// The real binary: the /usr/bin wrappers are shell scripts that do not exec
+  std::string executable = "/usr/lib/chromium/chromium-headless-shell";
+  /// Appended after the fixed switches
+  std::vector<std::string> extraArguments;
+  /// Where the browser's own stdout and stderr go; empty discards them
+  std::string logFile;
 };
 
 struct UISettings
@@ -66,10 +80,27 @@ public:
   /// Page event: Game.triggerJSON(name, JSON text of data) when the page defines it
   void Send(const std::string& name, const Json& data);
 
-  View& GetView() { return *view_; }
-  /// Null without a browser
-  Core* GetCore() { return core_.get(); }
   GameExtension& GetExtension() { return extension_; }
+
+  /// A browser is running (false for runs without a page)
+  bool HasBrowser() const { return browser_ != nullptr; }
+  /// The browser's process id, -1 without a browser
+  int GetBrowserProcessId() const;
+  /// Evaluates script text in the page's current document (as the page's own scripts would run it)
+  /// and hands its JSON-able value to `done` on the main thread; null on an error or without a
+  /// document. For tools and tests
+  void Evaluate(const std::string& expression, std::function<void(const Json& value)> done);
+  /// Page frames taken for drawing so far
+  std::uint64_t GetPageFrameCount() const;
+  /// When the newest page frame taken came off the browser's pipe
+  std::chrono::steady_clock::time_point GetPageFrameReceived() const;
+  /// The newest page frame's premultiplied RGBA at (x, y) from the top-left, packed as 0xAABBGGRR;
+  /// 0 outside the frame
+  std::uint32_t GetPagePixel(int x, int y) const;
+
+  /// The engine's own parts behind the page, for its tests
+  PageSession& GetPageSession() { return *page_; }
+  BrowserProcess* GetBrowserProcess() { return browser_.get(); }
   void SetPageEventObserver(PageEventObserver observer) { observer_ = std::move(observer); }
 
   /// The page called ready: UI_READY the first time after a start; after a reload the game put
@@ -102,8 +133,8 @@ private:
 
   UISettings settings_;
   std::string url_;
-  std::unique_ptr<Core> core_;
-  std::unique_ptr<View> view_;
+  std::unique_ptr<BrowserProcess> browser_;
+  std::unique_ptr<PageSession> page_;
   GameExtension extension_;
   PageEventObserver observer_;
   std::string publishedState_;

@@ -1,8 +1,8 @@
-#include "Input.h"
+#include "PageInput.h"
 
 #include <SDL.h>
 
-namespace Velmor::UI::Input
+namespace Velmor::UI::PageInput
 {
 namespace
 {
@@ -359,4 +359,4 @@ Json MouseWheelEvent(const Vector2& position, const Vector2& notches, int flags)
       {"modifiers", modifiers(flags)},
   };
 }
-} // namespace Velmor::UI::Input
+} // namespace Velmor::UI::PageInput

@@ -1,11 +1,11 @@
-#include <Velmor/Systems/UI/View.h>
+#include "PageSession.h"
+
+#include "BrowserProcess.h"
+#include "PageInput.h"
 
 #include <Velmor/Systems/Input/KeyboardManager.h>
 #include <Velmor/Systems/Input/MouseManager.h>
-#include <Velmor/Systems/UI/Core.h>
 #include <Velmor/Systems/Utilities/WindowManager.h>
-
-#include "Input.h"
 
 #include <unistd.h>
 
@@ -61,38 +61,38 @@ std::string argumentText(const Json& argument)
 }
 } // namespace
 
-View::View() = default;
+PageSession::PageSession() = default;
 
-View::~View()
+PageSession::~PageSession()
 {
   disconnectInput();
-  if (core_)
+  if (browser_)
   {
-    core_->SetMessageFilter({});
-    core_->SetEventCallback({});
+    browser_->SetMessageFilter({});
+    browser_->SetEventCallback({});
   }
 }
 
-void View::Initialize(Core& core, const std::string& url, const ViewSettings& settings)
+void PageSession::Initialize(BrowserProcess& browser, const std::string& url, const PageSettings& settings)
 {
   if (initialized_)
     return;
   initialized_ = true;
   url_ = url;
   settings_ = settings;
-  core_ = &core;
+  browser_ = &browser;
   connectInput();
   connect();
 }
 
-void View::Detach()
+void PageSession::Detach()
 {
-  if (core_)
+  if (browser_)
   {
-    core_->SetMessageFilter({});
-    core_->SetEventCallback({});
+    browser_->SetMessageFilter({});
+    browser_->SetEventCallback({});
   }
-  core_ = nullptr;
+  browser_ = nullptr;
   attached_ = false;
   contextId_ = 0;
   {
@@ -101,10 +101,10 @@ void View::Detach()
   }
 }
 
-void View::Reconnect(Core& core)
+void PageSession::Reconnect(BrowserProcess& browser)
 {
   Detach();
-  core_ = &core;
+  browser_ = &browser;
   attached_ = false;
   failed_ = false;
   crashed_ = false;
@@ -118,76 +118,76 @@ void View::Reconnect(Core& core)
   connect();
 }
 
-void View::connect()
+void PageSession::connect()
 {
   {
     std::lock_guard lock(filterMutex_);
     filterSession_.clear();
   }
-  core_->SetMessageFilter([this](const Json& message) { return filter(message); });
-  core_->SetEventCallback([this](const std::string& method, const Json& params, const std::string& sessionId)
-                          { onEvent(method, params, sessionId); });
+  browser_->SetMessageFilter([this](const Json& message) { return filter(message); });
+  browser_->SetEventCallback([this](const std::string& method, const Json& params,
+                                    const std::string& sessionId) { onEvent(method, params, sessionId); });
 
   // The browser starts with one blank page; take it, or make one when there is none yet
-  core_->Send("Target.getTargets", Json::object{}, {},
-              [this](const Json& reply)
-              {
-                for (const Json& target : reply["result"]["targetInfos"].array_items())
-                  if (target["type"].string_value() == "page")
-                  {
-                    attach(target["targetId"].string_value());
-                    return;
-                  }
-                core_->Send("Target.createTarget", Json::object{{"url", "about:blank"}}, {},
-                            [this](const Json& created)
-                            {
-                              if (!created["result"]["targetId"].is_string())
-                              {
-                                failed_ = true;
-                                return;
-                              }
-                              attach(created["result"]["targetId"].string_value());
-                            });
-              });
+  browser_->Send("Target.getTargets", Json::object{}, {},
+                 [this](const Json& reply)
+                 {
+                   for (const Json& target : reply["result"]["targetInfos"].array_items())
+                     if (target["type"].string_value() == "page")
+                     {
+                       attach(target["targetId"].string_value());
+                       return;
+                     }
+                   browser_->Send("Target.createTarget", Json::object{{"url", "about:blank"}}, {},
+                                  [this](const Json& created)
+                                  {
+                                    if (!created["result"]["targetId"].is_string())
+                                    {
+                                      failed_ = true;
+                                      return;
+                                    }
+                                    attach(created["result"]["targetId"].string_value());
+                                  });
+                 });
 }
 
-void View::attach(const std::string& targetId)
+void PageSession::attach(const std::string& targetId)
 {
   targetId_ = targetId;
-  core_->Send("Browser.getWindowForTarget", Json::object{{"targetId", targetId}}, {},
-              [this](const Json& reply)
-              {
-                if (!reply["result"]["windowId"].is_number())
-                  return;
-                windowId_ = reply["result"]["windowId"].int_value();
-                // Focus lost before the window was known
-                if (!focused_)
-                  applyFocus();
-              });
-  core_->Send("Target.attachToTarget", Json::object{{"targetId", targetId}, {"flatten", true}}, {},
-              [this](const Json& reply)
-              {
-                if (!reply["result"]["sessionId"].is_string())
-                {
-                  failed_ = true;
-                  return;
-                }
-                sessionId_ = reply["result"]["sessionId"].string_value();
-                {
-                  std::lock_guard lock(filterMutex_);
-                  filterSession_ = sessionId_;
-                }
-                setUpSession();
-              });
+  browser_->Send("Browser.getWindowForTarget", Json::object{{"targetId", targetId}}, {},
+                 [this](const Json& reply)
+                 {
+                   if (!reply["result"]["windowId"].is_number())
+                     return;
+                   windowId_ = reply["result"]["windowId"].int_value();
+                   // Focus lost before the window was known
+                   if (!focused_)
+                     applyFocus();
+                 });
+  browser_->Send("Target.attachToTarget", Json::object{{"targetId", targetId}, {"flatten", true}}, {},
+                 [this](const Json& reply)
+                 {
+                   if (!reply["result"]["sessionId"].is_string())
+                   {
+                     failed_ = true;
+                     return;
+                   }
+                   sessionId_ = reply["result"]["sessionId"].string_value();
+                   {
+                     std::lock_guard lock(filterMutex_);
+                     filterSession_ = sessionId_;
+                   }
+                   setUpSession();
+                 });
 }
 
-void View::send(const std::string& method, const Json& params)
+void PageSession::send(const std::string& method, const Json& params)
 {
-  if (core_ && !sessionId_.empty())
-    core_->Send(method, params, sessionId_);
+  if (browser_ && !sessionId_.empty())
+    browser_->Send(method, params, sessionId_);
 }
 
-void View::setUpSession()
+void PageSession::setUpSession()
 {
   // Order matters: the binding needs the runtime, the start script must exist before the page
   // loads (it defines what the page's scripts call), and requests are checked from the first one
@@ -206,69 +206,69 @@ void View::setUpSession()
        Json::object{{"color", Json::object{{"r", 0}, {"g", 0}, {"b", 0}, {"a", 0}}}});
   // The page's settings live in the renderer of the blank page until it answers; a navigation
   // sent earlier can reach a new renderer without them (no start script)
-  core_->Send("Emulation.setFocusEmulationEnabled", Json::object{{"enabled", true}}, sessionId_,
-              [this](const Json& reply)
-              {
-                if (reply["error"].is_object())
-                {
-                  failed_ = true;
-                  return;
-                }
-                attached_ = true;
-                if (!focused_)
-                  applyFocus();
-                Navigate(url_);
-              });
+  browser_->Send("Emulation.setFocusEmulationEnabled", Json::object{{"enabled", true}}, sessionId_,
+                 [this](const Json& reply)
+                 {
+                   if (reply["error"].is_object())
+                   {
+                     failed_ = true;
+                     return;
+                   }
+                   attached_ = true;
+                   if (!focused_)
+                     applyFocus();
+                   Navigate(url_);
+                 });
 }
 
-void View::Navigate(const std::string& url)
+void PageSession::Navigate(const std::string& url)
 {
   url_ = url;
   crashed_ = false;
   send("Page.navigate", Json::object{{"url", url}});
 }
 
-void View::SetStartScript(const std::string& source)
+void PageSession::SetStartScript(const std::string& source)
 {
   settings_.startScript = source;
-  if (!core_ || sessionId_.empty())
+  if (!browser_ || sessionId_.empty())
     return;
   // The new script is in place before the old one goes, so no new document misses both
-  core_->Send("Page.addScriptToEvaluateOnNewDocument", Json::object{{"source", source}}, sessionId_,
-              [this](const Json& reply)
-              {
-                const std::string& id = reply["result"]["identifier"].string_value();
-                if (id.empty())
-                  return;
-                for (const std::string& stale : scriptIds_)
-                  send("Page.removeScriptToEvaluateOnNewDocument", Json::object{{"identifier", stale}});
-                scriptIds_.assign(1, id);
-              });
+  browser_->Send("Page.addScriptToEvaluateOnNewDocument", Json::object{{"source", source}}, sessionId_,
+                 [this](const Json& reply)
+                 {
+                   const std::string& id = reply["result"]["identifier"].string_value();
+                   if (id.empty())
+                     return;
+                   for (const std::string& stale : scriptIds_)
+                     send("Page.removeScriptToEvaluateOnNewDocument", Json::object{{"identifier", stale}});
+                   scriptIds_.assign(1, id);
+                 });
 }
 
-void View::startScreencast()
+void PageSession::startScreencast()
 {
   if (!settings_.screencast)
     return;
-  if (!core_ || sessionId_.empty())
+  if (!browser_ || sessionId_.empty())
     return;
   screencastPending_ = false;
   // Right after a navigation commits, the new renderer may not take it yet: tried again at the
   // page's next milestone
-  core_->Send("Page.startScreencast",
-              Json::object{{"format", "png"},
-                           {"maxWidth", settings_.width},
-                           {"maxHeight", settings_.height},
-                           {"everyNthFrame", 1}},
-              sessionId_,
-              [this](const Json& reply)
-              {
-                if (reply["error"].is_object())
-                  screencastPending_ = true;
-              });
+  browser_->Send("Page.startScreencast",
+                 Json::object{{"format", "png"},
+                              {"maxWidth", settings_.width},
+                              {"maxHeight", settings_.height},
+                              {"everyNthFrame", 1}},
+                 sessionId_,
+                 [this](const Json& reply)
+                 {
+                   if (reply["error"].is_object())
+                     screencastPending_ = true;
+                 });
 }
 
-void View::CallFunction(const std::string& declaration, const Json::array& arguments)
+void PageSession::CallFunction(const std::string& declaration, const Json::array& arguments)
 {
   if (contextId_ == 0)
     return;
@@ -282,42 +282,42 @@ void View::CallFunction(const std::string& declaration, const Json::array& argum
                                               {"silent", true}});
 }
 
-void View::Evaluate(const std::string& expression, std::function<void(const Json& value)> done)
+void PageSession::Evaluate(const std::string& expression, std::function<void(const Json& value)> done)
 {
-  if (contextId_ == 0 || !core_ || sessionId_.empty())
+  if (contextId_ == 0 || !browser_ || sessionId_.empty())
   {
     done(Json());
     return;
   }
-  core_->Send("Runtime.evaluate",
-              Json::object{{"expression", expression},
-                           {"contextId", contextId_},
-                           {"returnByValue", true},
-                           {"awaitPromise", true}},
-              sessionId_,
-              [done = std::move(done)](const Json& reply)
-              {
-                const Json& result = reply["result"];
-                done(result["exceptionDetails"].is_null() ? result["result"]["value"] : Json());
-              });
+  browser_->Send("Runtime.evaluate",
+                 Json::object{{"expression", expression},
+                              {"contextId", contextId_},
+                              {"returnByValue", true},
+                              {"awaitPromise", true}},
+                 sessionId_,
+                 [done = std::move(done)](const Json& reply)
+                 {
+                   const Json& result = reply["result"];
+                   done(result["exceptionDetails"].is_null() ? result["result"]["value"] : Json());
+                 });
 }
 
-void View::TriggerPageEvent(const std::string& name, const std::string& jsonText)
+void PageSession::TriggerPageEvent(const std::string& name, const std::string& jsonText)
 {
   CallFunction(kTriggerFunction, Json::array{name, jsonText});
 }
 
-void View::DispatchKeyEvent(const Json& params)
+void PageSession::DispatchKeyEvent(const Json& params)
 {
   send("Input.dispatchKeyEvent", params);
 }
 
-void View::DispatchMouseEvent(const Json& params)
+void PageSession::DispatchMouseEvent(const Json& params)
 {
   send("Input.dispatchMouseEvent", params);
 }
 
-void View::Resize(int width, int height)
+void PageSession::Resize(int width, int height)
 {
   if (width <= 0 || height <= 0 || (width == settings_.width && height == settings_.height))
     return;
@@ -331,23 +331,23 @@ void View::Resize(int width, int height)
   startScreencast();
 }
 
-void View::SetFocus(bool focused)
+void PageSession::SetFocus(bool focused)
 {
   focused_ = focused;
   applyFocus();
 }
 
-void View::applyFocus()
+void PageSession::applyFocus()
 {
-  if (!core_ || sessionId_.empty())
+  if (!browser_ || sessionId_.empty())
     return;
   // Emulated focus keeps the page focused whatever else the browser does; a minimised window is
   // what takes a headless page's focus away
   const auto showWindow = [this](const char* state)
   {
     if (windowId_ >= 0)
-      core_->Send("Browser.setWindowBounds",
-                  Json::object{{"windowId", windowId_}, {"bounds", Json::object{{"windowState", state}}}});
+      browser_->Send("Browser.setWindowBounds",
+                     Json::object{{"windowId", windowId_}, {"bounds", Json::object{{"windowState", state}}}});
   };
   if (focused_)
   {
@@ -361,7 +361,7 @@ void View::applyFocus()
   }
 }
 
-bool View::filter(const Json& message)
+bool PageSession::filter(const Json& message)
 {
   const std::string& method = message["method"].string_value();
   if (method.empty())
@@ -378,24 +378,24 @@ bool View::filter(const Json& message)
   if (method == "Page.screencastFrame")
   {
     // Acknowledged at once: the browser sends the next frame only after the ack
-    core_->Send("Page.screencastFrameAck", Json::object{{"sessionId", params["sessionId"]}}, session);
-    SubmitFrame(params["data"].string_value());
+    browser_->Send("Page.screencastFrameAck", Json::object{{"sessionId", params["sessionId"]}}, session);
+    texture_.SubmitFrame(params["data"].string_value());
     return true;
   }
   if (method == "Fetch.requestPaused")
   {
     const Json& requestId = params["requestId"];
     if (IsAllowedURL(params["request"]["url"].string_value(), settings_.allowedFolder))
-      core_->Send("Fetch.continueRequest", Json::object{{"requestId", requestId}}, session);
+      browser_->Send("Fetch.continueRequest", Json::object{{"requestId", requestId}}, session);
     else
-      core_->Send("Fetch.failRequest",
-                  Json::object{{"requestId", requestId}, {"errorReason", "AccessDenied"}}, session);
+      browser_->Send("Fetch.failRequest",
+                     Json::object{{"requestId", requestId}, {"errorReason", "AccessDenied"}}, session);
     return true;
   }
   return false;
 }
 
-void View::onEvent(const std::string& method, const Json& params, const std::string& sessionId)
+void PageSession::onEvent(const std::string& method, const Json& params, const std::string& sessionId)
 {
   if (sessionId.empty() || sessionId != sessionId_)
     return;
@@ -472,118 +472,118 @@ void View::onEvent(const std::string& method, const Json& params, const std::str
   }
 }
 
-void View::connectInput()
+void PageSession::connectInput()
 {
   if (KeyboardManager* keyboard = KeyboardManager::Instance)
   {
-    keyboard->Connect(KM_KEY_DOWN, this, &View::onKey);
-    keyboard->Connect(KM_KEY_UP, this, &View::onKey);
-    keyboard->Connect(KM_TEXT_INPUT, this, &View::onText);
+    keyboard->Connect(KM_KEY_DOWN, this, &PageSession::onKey);
+    keyboard->Connect(KM_KEY_UP, this, &PageSession::onKey);
+    keyboard->Connect(KM_TEXT_INPUT, this, &PageSession::onText);
     keyboardConnected_ = true;
   }
   if (MouseManager* mouse = MouseManager::Instance)
   {
-    mouse->Connect(MM_BUTTON_DOWN, this, &View::onMouseButton);
-    mouse->Connect(MM_BUTTON_UP, this, &View::onMouseButton);
-    mouse->Connect(MM_MOVE, this, &View::onMouseMove);
-    mouse->Connect(MM_SCROLL, this, &View::onMouseScroll);
+    mouse->Connect(MM_BUTTON_DOWN, this, &PageSession::onMouseButton);
+    mouse->Connect(MM_BUTTON_UP, this, &PageSession::onMouseButton);
+    mouse->Connect(MM_MOVE, this, &PageSession::onMouseMove);
+    mouse->Connect(MM_SCROLL, this, &PageSession::onMouseScroll);
     mouseConnected_ = true;
   }
   if (WindowManager* window = WindowManager::Instance)
   {
-    window->Connect(WM_FOCUS_CHANGED, this, &View::onWindowFocus);
-    window->Connect(WM_RESIZE, this, &View::onWindowResize);
+    window->Connect(WM_FOCUS_CHANGED, this, &PageSession::onWindowFocus);
+    window->Connect(WM_RESIZE, this, &PageSession::onWindowResize);
     windowConnected_ = true;
   }
 }
 
-void View::disconnectInput()
+void PageSession::disconnectInput()
 {
   if (keyboardConnected_ && KeyboardManager::Instance)
   {
-    KeyboardManager::Instance->Disconnect(KM_KEY_DOWN, this, &View::onKey);
-    KeyboardManager::Instance->Disconnect(KM_KEY_UP, this, &View::onKey);
-    KeyboardManager::Instance->Disconnect(KM_TEXT_INPUT, this, &View::onText);
+    KeyboardManager::Instance->Disconnect(KM_KEY_DOWN, this, &PageSession::onKey);
+    KeyboardManager::Instance->Disconnect(KM_KEY_UP, this, &PageSession::onKey);
+    KeyboardManager::Instance->Disconnect(KM_TEXT_INPUT, this, &PageSession::onText);
   }
   if (mouseConnected_ && MouseManager::Instance)
   {
-    MouseManager::Instance->Disconnect(MM_BUTTON_DOWN, this, &View::onMouseButton);
-    MouseManager::Instance->Disconnect(MM_BUTTON_UP, this, &View::onMouseButton);
-    MouseManager::Instance->Disconnect(MM_MOVE, this, &View::onMouseMove);
-    MouseManager::Instance->Disconnect(MM_SCROLL, this, &View::onMouseScroll);
+    MouseManager::Instance->Disconnect(MM_BUTTON_DOWN, this, &PageSession::onMouseButton);
+    MouseManager::Instance->Disconnect(MM_BUTTON_UP, this, &PageSession::onMouseButton);
+    MouseManager::Instance->Disconnect(MM_MOVE, this, &PageSession::onMouseMove);
+    MouseManager::Instance->Disconnect(MM_SCROLL, this, &PageSession::onMouseScroll);
   }
   if (windowConnected_ && WindowManager::Instance)
   {
-    WindowManager::Instance->Disconnect(WM_FOCUS_CHANGED, this, &View::onWindowFocus);
-    WindowManager::Instance->Disconnect(WM_RESIZE, this, &View::onWindowResize);
+    WindowManager::Instance->Disconnect(WM_FOCUS_CHANGED, this, &PageSession::onWindowFocus);
+    WindowManager::Instance->Disconnect(WM_RESIZE, this, &PageSession::onWindowResize);
   }
   keyboardConnected_ = mouseConnected_ = windowConnected_ = false;
 }
 
-int View::keyFlags() const
+int PageSession::keyFlags() const
 {
-  return KeyboardManager::Instance ? Input::ModifierFlags(KeyboardManager::Instance->GetModifiers()) : 0;
+  return KeyboardManager::Instance ? PageInput::ModifierFlags(KeyboardManager::Instance->GetModifiers()) : 0;
 }
 
-int View::mouseFlags() const
+int PageSession::mouseFlags() const
 {
   int flags = keyFlags();
   if (MouseManager* mouse = MouseManager::Instance)
-    flags |=
-        Input::MouseFlags(mouse->IsButtonDown(MouseButton::Left), mouse->IsButtonDown(MouseButton::Middle),
-                          mouse->IsButtonDown(MouseButton::Right));
+    flags |= PageInput::MouseFlags(mouse->IsButtonDown(MouseButton::Left),
+                                   mouse->IsButtonDown(MouseButton::Middle),
+                                   mouse->IsButtonDown(MouseButton::Right));
   return flags;
 }
 
-void View::onKey(void*, KeyboardKeyArgs* args)
+void PageSession::onKey(void*, KeyboardKeyArgs* args)
 {
   const int key = static_cast<int>(args->key);
-  for (const Json& event : Input::KeyEvents(key, args->pressed, args->repeat,
-                                            KeyboardManager::KeyToScancode(args->key), keyFlags()))
+  for (const Json& event : PageInput::KeyEvents(key, args->pressed, args->repeat,
+                                                KeyboardManager::KeyToScancode(args->key), keyFlags()))
     DispatchKeyEvent(event);
 }
 
-void View::onText(void*, KeyboardTextArgs* args)
+void PageSession::onText(void*, KeyboardTextArgs* args)
 {
-  for (const Json& event : Input::TextEvents(args->text, keyFlags()))
+  for (const Json& event : PageInput::TextEvents(args->text, keyFlags()))
     DispatchKeyEvent(event);
 }
 
-void View::onMouseButton(void*, MouseButtonArgs* args)
+void PageSession::onMouseButton(void*, MouseButtonArgs* args)
 {
-  DispatchMouseEvent(Input::MouseButtonEvent(static_cast<int>(args->button), args->pressed, args->position,
-                                             args->clicks, mouseFlags()));
+  DispatchMouseEvent(PageInput::MouseButtonEvent(static_cast<int>(args->button), args->pressed,
+                                                 args->position, args->clicks, mouseFlags()));
 }
 
-void View::onMouseMove(void*, MouseMoveArgs* args)
+void PageSession::onMouseMove(void*, MouseMoveArgs* args)
 {
-  DispatchMouseEvent(Input::MouseMoveEvent(args->position, mouseFlags()));
+  DispatchMouseEvent(PageInput::MouseMoveEvent(args->position, mouseFlags()));
 }
 
-void View::onMouseScroll(void*, MouseScrollArgs* args)
+void PageSession::onMouseScroll(void*, MouseScrollArgs* args)
 {
   const Vector2 position = MouseManager::Instance ? MouseManager::Instance->GetPosition() : Vector2();
-  DispatchMouseEvent(Input::MouseWheelEvent(position, args->delta, mouseFlags()));
+  DispatchMouseEvent(PageInput::MouseWheelEvent(position, args->delta, mouseFlags()));
 }
 
-void View::onWindowFocus(void*, WindowFocusArgs* args)
+void PageSession::onWindowFocus(void*, WindowFocusArgs* args)
 {
   SetFocus(args->focused);
 }
 
-void View::onWindowResize(void*, WindowResizeArgs* args)
+void PageSession::onWindowResize(void*, WindowResizeArgs* args)
 {
   Resize(args->width, args->height);
 }
 
-void View::printConsole(const std::string& sourceUrl, int line, const std::string& message)
+void PageSession::printConsole(const std::string& sourceUrl, int line, const std::string& message)
 {
   std::fputs(FormatConsoleMessage(sourceUrl, line, message, isatty(STDOUT_FILENO) != 0).c_str(), stdout);
   std::fflush(stdout);
 }
 
-std::string View::FormatConsoleMessage(const std::string& sourceUrl, int line, const std::string& message,
-                                       bool colours)
+std::string PageSession::FormatConsoleMessage(const std::string& sourceUrl, int line,
+                                              const std::string& message, bool colours)
 {
   auto colour = [colours](const char* code) { return colours ? std::string(code) : std::string(); };
   const char* brightGreen = "\x1b[1;32m";
@@ -604,7 +604,7 @@ std::string View::FormatConsoleMessage(const std::string& sourceUrl, int line, c
   return text;
 }
 
-bool View::IsAllowedURL(const std::string& url, const std::string& folder)
+bool PageSession::IsAllowedURL(const std::string& url, const std::string& folder)
 {
   if (startsWith(url, "data:") || startsWith(url, "blob:") || startsWith(url, "about:"))
     return true;

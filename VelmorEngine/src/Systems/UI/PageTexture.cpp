@@ -1,4 +1,4 @@
-#include <Velmor/Systems/UI/Renderer.h>
+#include "PageTexture.h"
 
 #include "Base64.h"
 
@@ -10,12 +10,12 @@
 
 namespace Velmor::UI
 {
-Renderer::Renderer()
+PageTexture::PageTexture()
 {
   decoder_ = std::thread([this] { decodeLoop(); });
 }
 
-Renderer::~Renderer()
+PageTexture::~PageTexture()
 {
   {
     std::lock_guard lock(mutex_);
@@ -29,7 +29,7 @@ Renderer::~Renderer()
         glDeleteTextures(1, &texture);
 }
 
-void Renderer::SubmitFrame(std::string base64Png, Clock::time_point received)
+void PageTexture::SubmitFrame(std::string base64Png, Clock::time_point received)
 {
   {
     std::lock_guard lock(mutex_);
@@ -40,7 +40,7 @@ void Renderer::SubmitFrame(std::string base64Png, Clock::time_point received)
   wake_.notify_one();
 }
 
-bool Renderer::decodePng(const std::vector<std::uint8_t>& png, Frame& into)
+bool PageTexture::decodePng(const std::vector<std::uint8_t>& png, Frame& into)
 {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
@@ -66,7 +66,7 @@ bool Renderer::decodePng(const std::vector<std::uint8_t>& png, Frame& into)
   return true;
 }
 
-void Renderer::decodeLoop()
+void PageTexture::decodeLoop()
 {
   std::string encoded;
   std::vector<std::uint8_t> bytes;
@@ -91,7 +91,7 @@ void Renderer::decodeLoop()
   }
 }
 
-bool Renderer::Upload()
+bool PageTexture::Upload()
 {
   {
     std::lock_guard lock(mutex_);
@@ -111,7 +111,8 @@ bool Renderer::Upload()
   // which may still read the other one
   const int slot = textures_[active_] == 0 ? active_ : 1 - active_;
   Slot& target = slots_[slot];
-  const bool resized = textures_[slot] == 0 || current_.width != target.width || current_.height != target.height;
+  const bool resized =
+      textures_[slot] == 0 || current_.width != target.width || current_.height != target.height;
   if (textures_[slot] == 0)
   {
     glGenTextures(1, &textures_[slot]);
@@ -150,7 +151,7 @@ bool Renderer::Upload()
   return true;
 }
 
-void Renderer::Draw()
+void PageTexture::Draw()
 {
   if (texture_ == 0 || width_ == 0 || !SDL_GL_GetCurrentContext())
     return;
@@ -200,7 +201,7 @@ void Renderer::Draw()
     glUseProgram(static_cast<GLuint>(program));
 }
 
-std::uint32_t Renderer::GetFramePixel(int x, int y) const
+std::uint32_t PageTexture::GetFramePixel(int x, int y) const
 {
   if (x < 0 || y < 0 || x >= current_.width || y >= current_.height)
     return 0;

@@ -16,16 +16,16 @@
 
 namespace Velmor::UI
 {
-class Renderer
+class PageTexture
 {
 public:
   using Clock = std::chrono::steady_clock;
 
-  Renderer();
-  virtual ~Renderer();
+  PageTexture();
+  ~PageTexture();
 
-  Renderer(const Renderer&) = delete;
-  Renderer& operator=(const Renderer&) = delete;
+  PageTexture(const PageTexture&) = delete;
+  PageTexture& operator=(const PageTexture&) = delete;
 
   /// Any thread: hands over one base64 PNG frame; replaces a frame that is still waiting
   void SubmitFrame(std::string base64Png, Clock::time_point received = Clock::now());

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace Velmor::UI::Input
+namespace Velmor::UI::PageInput
 {
 /// Modifier and button flags of a host input event
 enum Flags : int
@@ -54,4 +54,4 @@ Json MouseButtonEvent(int button, bool pressed, const Vector2& position, int cli
 Json MouseMoveEvent(const Vector2& position, int flags);
 /// SDL wheel notches: 60 pixels each, in the direction the wheel turned (up scrolls up)
 Json MouseWheelEvent(const Vector2& position, const Vector2& notches, int flags);
-} // namespace Velmor::UI::Input
+} // namespace Velmor::UI::PageInput

@@ -1,4 +1,4 @@
-#include <Velmor/Systems/UI/Core.h>
+#include "BrowserProcess.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -56,18 +56,18 @@ std::string temporaryFolder()
 }
 } // namespace
 
-Core::Core(LaunchSettings settings) : settings_(std::move(settings))
+BrowserProcess::BrowserProcess(LaunchSettings settings) : settings_(std::move(settings))
 {
   // A browser that dies mid-write must not take the game with it: writes then fail with EPIPE
   signal(SIGPIPE, SIG_IGN);
 }
 
-Core::~Core()
+BrowserProcess::~BrowserProcess()
 {
   Shutdown(std::chrono::milliseconds(2000));
 }
 
-std::vector<std::string> Core::BaseArguments(const std::string& userDataDirectory)
+std::vector<std::string> BrowserProcess::BaseArguments(const std::string& userDataDirectory)
 {
   std::vector<std::string> args = {
       "--remote-debugging-pipe",
@@ -82,7 +82,7 @@ std::vector<std::string> Core::BaseArguments(const std::string& userDataDirector
       "--disable-breakpad",
       "--mute-audio",
       "--hide-scrollbars",
-      // Pages read their own data files under Assets/UI (every request is still checked, see View)
+      // Pages read their own data files under Assets/UI (every request is still checked, see PageSession)
       "--allow-file-access-from-files",
       "--user-data-dir=" + userDataDirectory,
   };
@@ -91,7 +91,7 @@ std::vector<std::string> Core::BaseArguments(const std::string& userDataDirector
   return args;
 }
 
-bool Core::Start()
+bool BrowserProcess::Start()
 {
   if (started_)
     return !exited_;
@@ -182,7 +182,7 @@ bool Core::Start()
   return true;
 }
 
-void Core::reap(bool block)
+void BrowserProcess::reap(bool block)
 {
   if (pid_ <= 0)
     return;
@@ -198,7 +198,7 @@ void Core::reap(bool block)
   }
 }
 
-void Core::Shutdown(std::chrono::milliseconds grace)
+void BrowserProcess::Shutdown(std::chrono::milliseconds grace)
 {
   if (!started_)
     return;
@@ -263,8 +263,8 @@ void Core::Shutdown(std::chrono::milliseconds grace)
   exited_ = true;
 }
 
-int Core::Send(const std::string& method, const Json& params, const std::string& sessionId,
-               ReplyCallback onReply)
+int BrowserProcess::Send(const std::string& method, const Json& params, const std::string& sessionId,
+                         ReplyCallback onReply)
 {
   if (!started_ || exited_)
     return 0;
@@ -292,13 +292,13 @@ int Core::Send(const std::string& method, const Json& params, const std::string&
   return id;
 }
 
-void Core::SetMessageFilter(MessageFilter filter)
+void BrowserProcess::SetMessageFilter(MessageFilter filter)
 {
   std::lock_guard lock(filterMutex_);
   filter_ = std::move(filter);
 }
 
-void Core::Poll()
+void BrowserProcess::Poll()
 {
   if (!started_)
     return;
@@ -342,7 +342,7 @@ void Core::Poll()
     reap(false);
 }
 
-void Core::readLoop()
+void BrowserProcess::readLoop()
 {
   std::string buffer;
   std::size_t scanned = 0;
@@ -410,7 +410,7 @@ void Core::readLoop()
   readerDone_ = true;
 }
 
-void Core::writeLoop()
+void BrowserProcess::writeLoop()
 {
   for (;;)
   {

@@ -2,9 +2,9 @@
 
 // The one page: the browser's page target driven through a flattened DevTools session. It loads
 // the page, keeps the page's script context, delivers page events and input, and receives the
-// page's screencast into the Renderer it derives from.
+// page's screencast into its page texture.
 
-#include <Velmor/Systems/UI/Renderer.h>
+#include "PageTexture.h"
 #include <Velmor/Utilities/Json.h>
 
 #include <functional>
@@ -25,14 +25,14 @@ struct WindowResizeArgs;
 
 namespace Velmor::UI
 {
-class Core;
+class BrowserProcess;
 
-/// What the view needs to know before it loads anything
-struct ViewSettings
+/// What the page session needs to know before it loads anything
+struct PageSettings
 {
   int width = 1280;
   int height = 720;
-  /// Off for views nobody draws (no GL): saves decoding frames for nothing
+  /// Off for pages nobody draws (no GL): saves decoding frames for nothing
   bool screencast = true;
   /// Absolute folder; only file: URLs inside it may load
   std::string allowedFolder;
@@ -42,24 +42,27 @@ struct ViewSettings
   std::string bindingName = "__velmorCall";
 };
 
-class View : public Renderer
+class PageSession
 {
 public:
   /// Page calls through the binding, in call order, on the main thread
   using BindingCallback = std::function<void(const std::string& payload)>;
 
-  View();
-  ~View() override;
+  PageSession();
+  ~PageSession();
 
-  /// Attaches to the browser of `core` and loads `url`, and forwards the keyboard, mouse and window
+  PageSession(const PageSession&) = delete;
+  PageSession& operator=(const PageSession&) = delete;
+
+  /// Attaches to `browser` and loads `url`, and forwards the keyboard, mouse and window
   /// input of the managers that exist; only the first call has an effect
-  void Initialize(Core& core, const std::string& url, const ViewSettings& settings);
+  void Initialize(BrowserProcess& browser, const std::string& url, const PageSettings& settings);
   bool IsInitialized() const { return initialized_; }
 
   /// Lets go of the browser (before it is shut down); the page texture stays
   void Detach();
   /// Attaches again to a freshly started browser (the previous one died) and reloads the page
-  void Reconnect(Core& core);
+  void Reconnect(BrowserProcess& browser);
 
   /// The session is set up and the page can be reached
   bool IsAttached() const { return attached_; }
@@ -114,6 +117,10 @@ public:
   /// (data:, blob:, about:)
   static bool IsAllowedURL(const std::string& url, const std::string& folder);
 
+  /// The page's frames as a texture, drawn by the UI system
+  PageTexture& GetTexture() { return texture_; }
+  const PageTexture& GetTexture() const { return texture_; }
+
 private:
   void connectInput();
   void disconnectInput();
@@ -137,7 +144,8 @@ private:
   void applyFocus();
   void send(const std::string& method, const Json& params = Json::object{});
 
-  Core* core_ = nullptr;
+  PageTexture texture_;
+  BrowserProcess* browser_ = nullptr;
   bool initialized_ = false;
   bool keyboardConnected_ = false;
   bool mouseConnected_ = false;
@@ -147,7 +155,7 @@ private:
   bool crashed_ = false;
   bool screencastPending_ = false;
   std::string url_;
-  ViewSettings settings_;
+  PageSettings settings_;
   std::string targetId_;
   /// The browser window holding the page, -1 until the browser named it
   int windowId_ = -1;

@@ -9,6 +9,7 @@
 // engine runs in Chromium's own renderer process, the `Game` object is installed by a start-up
 // script (see GameExtension.h), and localized strings and resource packs are Chromium's business.
 
+#include <Velmor/Systems/UI/UISystem.h>
 #include <Velmor/Utilities/Json.h>
 
 #include <sys/types.h>
@@ -26,20 +27,9 @@
 
 namespace Velmor::UI
 {
-/// How the browser process is started
-struct LaunchSettings
-{
-  /// The real binary: the /usr/bin wrappers are shell scripts that do not exec
-  std::string executable = "/usr/lib/chromium/chromium-headless-shell";
-  /// Appended after the fixed switches
-  std::vector<std::string> extraArguments;
-  /// Where the browser's own stdout and stderr go; empty discards them
-  std::string logFile;
-};
-
 /// Owns the browser process and the pipe. Commands may be queued from any thread and never block;
 /// replies and events are delivered on the main thread by `Poll`
-class Core
+class BrowserProcess
 {
 public:
   /// The whole reply ({"id", "result"} or {"id", "error"}), on the main thread
@@ -51,11 +41,11 @@ public:
   using EventCallback =
       std::function<void(const std::string& method, const Json& params, const std::string& sessionId)>;
 
-  explicit Core(LaunchSettings settings = {});
-  ~Core();
+  explicit BrowserProcess(LaunchSettings settings = {});
+  ~BrowserProcess();
 
-  Core(const Core&) = delete;
-  Core& operator=(const Core&) = delete;
+  BrowserProcess(const BrowserProcess&) = delete;
+  BrowserProcess& operator=(const BrowserProcess&) = delete;
 
   /// The switches every launch uses, before the extra ones
   static std::vector<std::string> BaseArguments(const std::string& userDataDirectory);
