@@ -1,8 +1,7 @@
 #include "Solvane.h"
 
-#include "UnattendedRun.h"
-
 #include <Dev/DebugKeys.h>
+#include <Dev/UnattendedRun.h>
 
 #include <Velmor/Graphics/Color.h>
 #include <Velmor/Math/Vector2.h>
@@ -78,8 +77,9 @@ Solvane::Solvane(int argc, char** argv) : Application(argc, argv)
   debugKeys_ = std::make_unique<DebugKeys>();
 
   // Screenshots and timed quits for runs without a player; after every drawing system
-  if (UnattendedRun::IsRequested())
-    AddSystem<UnattendedRun>();
+  UnattendedSettings unattended = UnattendedSettings::FromEnvironment();
+  if (unattended.IsRequested())
+    AddSystem<UnattendedRun>(std::move(unattended));
 
   setProjection(1280, 720);
   glEnable(GL_BLEND);

@@ -1,0 +1,42 @@
+#pragma once
+
+// The system behind runs without a player (scripts/play on a machine without a display, end-to-end
+// tests): it quits, takes screenshots, presses keys and prints its milestones as the settings ask
+// (see UnattendedSettings.h for the switches). Added after every drawing system, so its
+// screenshots hold the whole frame
+
+#include "KeyPresses.h"
+#include "QuitTimer.h"
+#include "Screenshots.h"
+#include "TopScreen.h"
+#include "UnattendedSettings.h"
+
+#include <Velmor/Systems/System.h>
+
+namespace Velmor
+{
+struct EventArgs;
+}
+
+class UnattendedRun : public Velmor::System
+{
+public:
+  explicit UnattendedRun(UnattendedSettings settings);
+  ~UnattendedRun() override;
+  void OnUpdate() override;
+
+  UnattendedRun(const UnattendedRun&) = delete;
+  UnattendedRun& operator=(const UnattendedRun&) = delete;
+
+private:
+  void onUIReady(void* sender, Velmor::EventArgs* args);
+
+  UnattendedSettings settings_;
+  QuitTimer quitTimer_;
+  Screenshots screenshots_;
+  TopScreen top_;
+  KeyPresses keys_;
+  /// The top screen's picture was asked for
+  bool topShot_ = false;
+  bool uiConnected_ = false;
+};
