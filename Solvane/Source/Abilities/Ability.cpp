@@ -1,0 +1,149 @@
+#include <Abilities/Ability.h>
+
+#include <Abilities/AbilityManager.h>
+#include <Abilities/Conditions.h>
+#include <Match/MatchScreen.h>
+#include <Players/PlayerComponent.h>
+
+#include <Velmor/Entity/Entity.h>
+#include <Velmor/Entity/World.h>
+#include <Velmor/Systems/Input/GamepadManager.h>
+#include <Velmor/Systems/Input/KeyboardManager.h>
+#include <Velmor/Systems/Input/MouseManager.h>
+
+#include <algorithm>
+
+using namespace Velmor;
+using namespace Velmor::ECS;
+
+Ability::Ability(AbilityManager* manager, int typeId)
+    : timers_(TimerGroups::Gameplay), tweens_(TweenGroups::Gameplay), typeId_(typeId),
+      typeMask_(typeId >= 0 && typeId < MaxAbilityTypes ? std::uint64_t{1} << typeId : 0), manager_(manager)
+{
+}
+
+Ability::~Ability() = default;
+
+void Ability::OnAdded()
+{
+  if (GamepadManager* gamepads = GamepadManager::Instance)
+  {
+    gamepads->Connect(GP_BUTTON_UP, this, &Ability::onGamepadButton);
+    gamepads->Connect(GP_BUTTON_DOWN, this, &Ability::onGamepadButton);
+  }
+  if (KeyboardManager* keyboard = KeyboardManager::Instance)
+  {
+    keyboard->Connect(KM_KEY_UP, this, &Ability::onKey);
+    keyboard->Connect(KM_KEY_DOWN, this, &Ability::onKey);
+  }
+  if (MouseManager* mouse = MouseManager::Instance)
+  {
+    mouse->Connect(MM_BUTTON_UP, this, &Ability::onMouseButton);
+    mouse->Connect(MM_BUTTON_DOWN, this, &Ability::onMouseButton);
+  }
+}
+
+void Ability::OnRemoved()
+{
+  if (GamepadManager* gamepads = GamepadManager::Instance)
+  {
+    gamepads->Disconnect(GP_BUTTON_UP, this, &Ability::onGamepadButton);
+    gamepads->Disconnect(GP_BUTTON_DOWN, this, &Ability::onGamepadButton);
+  }
+  if (KeyboardManager* keyboard = KeyboardManager::Instance)
+  {
+    keyboard->Disconnect(KM_KEY_UP, this, &Ability::onKey);
+    keyboard->Disconnect(KM_KEY_DOWN, this, &Ability::onKey);
+  }
+  if (MouseManager* mouse = MouseManager::Instance)
+  {
+    mouse->Disconnect(MM_BUTTON_UP, this, &Ability::onMouseButton);
+    mouse->Disconnect(MM_BUTTON_DOWN, this, &Ability::onMouseButton);
+  }
+  timers_.Clear();
+  tweens_.Clear();
+}
+
+void Ability::Bind(Callback callback, bool onPress, int gamepadButton, int mouseButton, int keyboardKey)
+{
+  const PlayerInformation* player = GetPlayerInformation();
+  if (!player)
+    return;
+  if (player->source == SOURCE_GAMEPAD)
+  {
+    if (gamepadButton != NoGamepadButton)
+      gamepadBindings_[onPress][gamepadButton] = callback;
+  }
+  else if (player->source == SOURCE_KEYBOARD_MOUSE)
+  {
+    if (keyboardKey != NoKey)
+      keyboardBindings_[onPress][keyboardKey] = callback;
+    if (mouseButton != NoMouseButton)
+      mouseBindings_[onPress][mouseButton] = callback;
+  }
+}
+
+bool Ability::HasMutation(const std::string& name) const
+{
+  return std::find(mutations_.begin(), mutations_.end(), name) != mutations_.end();
+}
+
+bool Ability::IsConditionMet(int conditionId) const
+{
+  return !disabled_ && TestCondition(conditionId, this);
+}
+
+Entity* Ability::GetPlayerEntity() const
+{
+  return manager_->GetEntity();
+}
+
+PlayerInformation* Ability::GetPlayerInformation() const
+{
+  Entity* entity = GetPlayerEntity();
+  PlayerComponent* player = entity ? entity->GetComponent<PlayerComponent>() : nullptr;
+  return player ? player->GetInformation() : nullptr;
+}
+
+World* Ability::GetWorld() const
+{
+  Entity* entity = GetPlayerEntity();
+  return entity ? entity->GetWorld() : nullptr;
+}
+
+bool Ability::HasInputFocus() const
+{
+  return HasMatchInputFocus(GetWorld());
+}
+
+void Ability::onGamepadButton(void*, GamepadButtonArgs* args)
+{
+  const PlayerInformation* player = GetPlayerInformation();
+  if (disabled_ || !HasInputFocus() || !player || args->gamepad != player->gamepadIndex)
+    return;
+  run(gamepadBindings_[args->pressed], static_cast<int>(args->button));
+}
+
+void Ability::onKey(void*, KeyboardKeyArgs* args)
+{
+  if (disabled_ || !HasInputFocus())
+    return;
+  run(keyboardBindings_[args->pressed], static_cast<int>(args->key));
+}
+
+void Ability::onMouseButton(void*, MouseButtonArgs* args)
+{
+  if (disabled_ || !HasInputFocus())
+    return;
+  run(mouseBindings_[args->pressed], static_cast<int>(args->button));
+}
+
+void Ability::run(const std::unordered_map<int, Callback>& bindings, int input)
+{
+  auto found = bindings.find(input);
+  if (found == bindings.end())
+    return;
+  // A copy: the callback may rebind
+  Callback callback = found->second;
+  callback();
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <Abilities/AbilityRegistrar.h>
+
+#include <Velmor/Systems/Utilities/Timer.h>
+#include <Velmor/Systems/Utilities/Tween.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace Velmor
+{
+struct GamepadButtonArgs;
+struct KeyboardKeyArgs;
+struct MouseButtonArgs;
+namespace ECS
+{
+class Entity;
+class World;
+} // namespace ECS
+} // namespace Velmor
+
+class AbilityManager;
+struct PlayerInformation;
+
+/// Something a player can do. Owned by the player's AbilityManager; reaches the player's input only
+/// through its bindings (made for the player's input source when it is added) and the condition
+/// table, and keeps its own timers and tweens (paused with the match)
+class Ability
+{
+public:
+  using Callback = std::function<void()>;
+  /// Binding arguments that bind nothing
+  static constexpr int NoGamepadButton = -1;
+  static constexpr int NoMouseButton = 4;
+  static constexpr int NoKey = 0;
+
+  Ability(AbilityManager* manager, int typeId);
+  virtual ~Ability();
+  Ability(const Ability&) = delete;
+  Ability& operator=(const Ability&) = delete;
+
+  /// Subscribes to the input managers' button events
+  virtual void OnAdded();
+  /// Unsubscribes and cancels the ability's timers and tweens
+  virtual void OnRemoved();
+
+  /// For the player's input source now: a gamepad button, or a key and a mouse button. onPress 1
+  /// runs the callback on press, 0 on release; a later binding of the same input replaces it
+  void Bind(Callback callback, bool onPress, int gamepadButton, int mouseButton, int keyboardKey);
+
+  bool HasMutation(const std::string& name) const;
+  void SetMutations(std::vector<std::string> mutations) { mutations_ = std::move(mutations); }
+  const std::vector<std::string>& GetMutations() const { return mutations_; }
+
+  /// False while disabled; otherwise the table's predicate for the id
+  bool IsConditionMet(int conditionId) const;
+
+  bool IsDisabled() const { return disabled_; }
+  void SetDisabled(bool disabled) { disabled_ = disabled; }
+  int GetTypeID() const { return typeId_; }
+  std::uint64_t GetTypeMask() const { return typeMask_; }
+  AbilityManager* GetManager() const { return manager_; }
+
+  Velmor::ECS::Entity* GetPlayerEntity() const;
+  /// Through the player entity's PlayerComponent; null without one
+  PlayerInformation* GetPlayerInformation() const;
+  Velmor::ECS::World* GetWorld() const;
+  /// Whether the screen showing the match has the input focus (a world without a screen has it)
+  bool HasInputFocus() const;
+
+protected:
+  Velmor::TimerGroup timers_;
+  Velmor::TweenGroup tweens_;
+
+private:
+  void onGamepadButton(void* sender, Velmor::GamepadButtonArgs* args);
+  void onKey(void* sender, Velmor::KeyboardKeyArgs* args);
+  void onMouseButton(void* sender, Velmor::MouseButtonArgs* args);
+  static void run(const std::unordered_map<int, Callback>& bindings, int input);
+
+  bool disabled_ = false;
+  int typeId_;
+  std::uint64_t typeMask_;
+  std::vector<std::string> mutations_;
+  AbilityManager* manager_;
+  // Index 1: on press, 0: on release
+  std::array<std::unordered_map<int, Callback>, 2> gamepadBindings_;
+  std::array<std::unordered_map<int, Callback>, 2> keyboardBindings_;
+  std::array<std::unordered_map<int, Callback>, 2> mouseBindings_;
+};

@@ -1,0 +1,109 @@
+#include <Abilities/Shoot/Shoot.h>
+
+#include <Abilities/AbilityManager.h>
+#include <Abilities/Conditions.h>
+#include <Abilities/Shoot/Projectile.h>
+#include <Combat/DamageComponent.h>
+#include <Players/PlayerComponent.h>
+#include <Players/PlayerSystem.h>
+#include <Players/TeamColours.h>
+
+#include <Velmor/Entity/Components/Transform.h>
+#include <Velmor/Entity/Entity.h>
+#include <Velmor/Entity/Managers/SystemManager.h>
+#include <Velmor/Entity/World.h>
+#include <Velmor/Graphics/Renderable.h>
+#include <Velmor/Physics/Dynamics/Simulation.h>
+#include <Velmor/Systems/Input/GamepadManager.h>
+#include <Velmor/Systems/Input/KeyboardManager.h>
+#include <Velmor/Systems/Input/MouseManager.h>
+
+#include <cmath>
+
+using namespace Velmor;
+using namespace Velmor::ECS;
+
+Shoot::Shoot(AbilityManager* manager) : Ability(manager, AbilityTypeInfo<Shoot>::id) {}
+
+void Shoot::RegisterConditions()
+{
+  RegisterCondition(0,
+                    [](const Ability* ability)
+                    {
+                      PlayerInformation* player = ability->GetPlayerInformation();
+                      if (!player)
+                        return false;
+                      if (player->source == SOURCE_KEYBOARD_MOUSE)
+                        return MouseManager::Instance &&
+                               MouseManager::Instance->IsButtonDown(MouseButton::Left);
+                      if (player->source != SOURCE_GAMEPAD || !GamepadManager::Instance)
+                        return false;
+                      const GamepadState* state = GamepadManager::Instance->GetState(player->gamepadIndex);
+                      if (!state)
+                        return false;
+                      if (player->stats.Get("shoot-auto-toggle") != 0)
+                        return state->IsButtonDown(GamepadButton::RightTrigger, 0.5f);
+                      const Shoot* shoot = dynamic_cast<const Shoot*>(ability);
+                      const float threshold = shoot ? shoot->aimThreshold : 0.0025f;
+                      return state->GetStickRight().LengthSquared() > threshold;
+                    });
+}
+
+void Shoot::OnAdded()
+{
+  Ability::OnAdded();
+  GetPlayerEntity()->GetEvents().Connect(PlayerFrameEvent, this, &Shoot::onFrame);
+  Bind([this] { toggleAutoShoot(); }, false, static_cast<int>(GamepadButton::RightStick), NoMouseButton,
+       NoKey);
+  Bind([this] { applyCheats(); }, false, static_cast<int>(GamepadButton::DPadRight), NoMouseButton,
+       static_cast<int>(KeyboardKey::P));
+}
+
+void Shoot::OnRemoved()
+{
+  Ability::OnRemoved();
+  GetPlayerEntity()->GetEvents().Disconnect(PlayerFrameEvent, this, &Shoot::onFrame);
+}
+
+void Shoot::onFrame(void*, PlayerFrameArgs*)
+{
+  if (IsConditionMet(0))
+    Fire();
+}
+
+void Shoot::Fire()
+{
+  PlayerInformation* shooter = GetPlayerInformation();
+  if (coolingDown || !shooter)
+    return;
+  Entity* player = GetPlayerEntity();
+  Transform* transform = player->GetTransform();
+  const float angle = transform->rotation.z;
+  const Vector2 direction(std::cos(angle), std::sin(angle));
+  const Vector3 muzzle = transform->GetWorldMatrix() * Vector3(0.1f, 0.0f, 1.0f);
+  coolingDown = true;
+
+  World* world = player->GetWorld();
+  Entity* projectile = CreateProjectile(world, *shooter, "DefaultProjectile", direction * projectileSpeed,
+                                        Vector2(muzzle.x, muzzle.y), ProjectileContact::Default);
+  if (Simulation* simulation = world->GetSystemManager()->GetSystem<Simulation>())
+    simulation->SetIgnoreCollision(projectile, player, true);
+  projectile->AddComponent(new DamageComponent(MakeVerbDamage(damage, shooter->playerID, PickShotVerb())));
+  if (Renderable* renderable = projectile->GetComponent<Renderable>())
+    renderable->SetTint(GetTeamColour(shooter->teamID));
+
+  timers_.Create(fireInterval).Completed([this] { coolingDown = false; });
+  fireSound_.Start();
+}
+
+void Shoot::toggleAutoShoot()
+{
+  PlayerInformation* player = GetPlayerInformation();
+  player->stats.Set("shoot-auto-toggle", player->stats.Get("shoot-auto-toggle") != 1 ? 1 : 0);
+}
+
+void Shoot::applyCheats()
+{
+  if (GetPlayerInformation()->stats.Get("cheats-toggle") != 0)
+    damage = cheatDamage;
+}

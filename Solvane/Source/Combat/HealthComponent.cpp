@@ -1,0 +1,62 @@
+#include <Combat/HealthComponent.h>
+
+const Velmor::ECS::ComponentRegistration<HealthComponent> HealthComponent::registration =
+    Velmor::ECS::ComponentRegistration<HealthComponent>("HealthComponent")
+        .Member("max", &HealthComponent::maxHealth_);
+
+HealthComponent::HealthComponent()
+    : Component(Velmor::ECS::ComponentRegistrar::ID<HealthComponent>()),
+      EventDispatcher<HealthComponentEvent>(this)
+{
+}
+
+HealthComponent::HealthComponent(const HealthComponent& other)
+    : Component(other), EventDispatcher<HealthComponentEvent>(this), maxHealth_(other.maxHealth_),
+      health_(other.health_), invulnerable_(other.invulnerable_), nextModifierId_(other.nextModifierId_),
+      modifiers_(other.modifiers_), lastDamage_(other.lastDamage_)
+{
+}
+
+float HealthComponent::ApplyDamage(const std::shared_ptr<DamageInfo>& damage)
+{
+  if (damage && damage->kind >= 0 && damage->kind < DamageKindCount)
+    lastDamage_[damage->kind] = damage;
+  if (!damage || invulnerable_ || damage->amount == 0.0f)
+    return health_;
+
+  float amount = damage->amount;
+  for (const auto& [id, modifier] : modifiers_)
+    amount = modifier(amount);
+
+  health_ -= amount;
+  if (health_ > maxHealth_)
+    health_ = maxHealth_;
+
+  HealthEventArgs args;
+  args.damage = damage;
+  args.amount = amount;
+  Dispatch(HEALTH_DAMAGED, &args);
+  // Again on every hit while at or below zero: whoever hears it makes the component invulnerable
+  if (health_ <= 0.0f)
+    Dispatch(HEALTH_DIED, &args);
+  return health_;
+}
+
+int HealthComponent::AddDamageModifier(Modifier modifier)
+{
+  const int id = nextModifierId_++;
+  modifiers_.emplace(id, std::move(modifier));
+  return id;
+}
+
+void HealthComponent::RemoveDamageModifier(int id)
+{
+  modifiers_.erase(id);
+}
+
+std::shared_ptr<DamageInfo> HealthComponent::GetLastDamage(int kind) const
+{
+  if (kind < 0 || kind >= DamageKindCount)
+    return nullptr;
+  return lastDamage_[kind];
+}

@@ -1,0 +1,3 @@
+#include <Combat/HealthSystem.h>
+
+VELMOR_REGISTER_SYSTEM(HealthSystem, true);

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <Players/PlayerStats.h>
+
+#include <Velmor/Utilities/Json.h>
+
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace Velmor::ECS
+{
+class Entity;
+}
+
+/// Input sources of a player
+enum PlayerSource
+{
+  SOURCE_KEYBOARD_MOUSE = 0,
+  SOURCE_GAMEPAD = 1
+};
+
+/// Who a player is, what the player brought into the match, how it is going, and the entity that
+/// embodies the player now (null while dead or not spawned)
+struct PlayerInformation
+{
+  PlayerInformation() = default;
+  /// teamID follows the id
+  PlayerInformation(const std::string& name, int id, int source);
+
+  int playerID = -1;
+  int teamID = -1;
+  int source = SOURCE_KEYBOARD_MOUSE;
+  /// Physical, or virtual for bots; meaningful for gamepad players
+  std::uint32_t gamepadIndex = 0;
+  Velmor::ECS::Entity* entity = nullptr;
+  std::string playerName;
+  /// Ability type name → the mutation names chosen for it
+  std::unordered_map<std::string, std::vector<std::string>> abilities;
+  PlayerStats stats;
+  bool isBot = false;
+};
+
+/// The players by playerID; ordered, so every walk over them (spawning, the export) is the same
+/// from run to run
+using PlayerMap = std::map<int, PlayerInformation>;
+
+/// Reads the configuration's "players" array into the map: each element replaces the record of its
+/// id or is added. Anything but an array is an assertion
+void DeserializePlayers(const Velmor::Json& json, PlayerMap& players);
+
+/// The records for the interface: each one's stats plus "playerID", "teamID", "playerName" and
+/// "baseAbilities"
+Velmor::Json ExportPlayers(const PlayerMap& players);

@@ -1,0 +1,318 @@
+#include <Players/PlayerSystem.h>
+
+#include <Combat/HealthComponent.h>
+#include <Match/GameModeSystem.h>
+#include <Match/MatchScreen.h>
+#include <Players/CharacterController.h>
+#include <Players/PlayerComponent.h>
+#include <Players/TeamColours.h>
+
+#include <Velmor/Entity/Components/Transform.h>
+#include <Velmor/Entity/Managers/SystemManager.h>
+#include <Velmor/Entity/World.h>
+#include <Velmor/Graphics/Renderable.h>
+#include <Velmor/Particles/ParticleEmitter.h>
+#include <Velmor/Physics/Dynamics/RigidBody2D.h>
+#include <Velmor/Systems/Input/GamepadManager.h>
+#include <Velmor/Utilities/Assert.h>
+
+#include <limits>
+
+using namespace Velmor;
+using namespace Velmor::ECS;
+
+VELMOR_REGISTER_SYSTEM(PlayerSystem, false);
+
+namespace
+{
+PlayerInformation* playerOf(Entity* entity)
+{
+  PlayerComponent* player = entity ? entity->GetComponent<PlayerComponent>() : nullptr;
+  return player ? player->GetInformation() : nullptr;
+}
+
+GameModeSystem* gameModeOf(World* world)
+{
+  return world->GetSystemManager()->GetSystem<GameModeSystem>();
+}
+} // namespace
+
+PlayerSystem::PlayerSystem(World* world) : EntitySystem(world, 0) {}
+
+PlayerSystem::~PlayerSystem()
+{
+  respawnTimers_.Clear();
+}
+
+void PlayerSystem::OnInitialize()
+{
+  SystemManager* systems = world_->GetSystemManager();
+  systems->Connect(SM_WORLD_LOADED, this, &PlayerSystem::onWorldLoaded);
+  systems->Connect(SM_UPDATE, this, &PlayerSystem::onUpdate);
+  if (world_->IsLoaded())
+    spawnLocations_ = ReadSpawnLocations(world_->GetAttribute("spawn_locations"));
+}
+
+void PlayerSystem::OnRemove()
+{
+  SystemManager* systems = world_->GetSystemManager();
+  systems->Disconnect(SM_WORLD_LOADED, this, &PlayerSystem::onWorldLoaded);
+  systems->Disconnect(SM_UPDATE, this, &PlayerSystem::onUpdate);
+}
+
+bool PlayerSystem::Setup()
+{
+  Json players;
+  GameModeSystem* mode = gameModeOf(world_);
+  const bool found = mode && mode->GetConfigValue("players", players);
+  Assert(found, "Configuration missing value '%s'.", "players");
+  DeserializePlayers(players, players_);
+  return found;
+}
+
+int PlayerSystem::AddPlayer(const std::string& name, int source)
+{
+  const int id = static_cast<int>(players_.size());
+  players_[id] = PlayerInformation(name, id, source);
+  return id;
+}
+
+std::size_t PlayerSystem::ChooseSpawnLocation()
+{
+  Assert(!spawnLocations_.empty(), "No spawn locations.");
+  const std::vector<Entity*>& living = world_->GetGroup("players");
+  std::size_t best = 0;
+  float bestDistance = 0.0f;
+  for (std::size_t i = 0; i < spawnLocations_.size(); ++i)
+  {
+    const Vector2 location(spawnLocations_[i].x, spawnLocations_[i].y);
+    float nearest = std::numeric_limits<float>::max();
+    for (Entity* entity : living)
+    {
+      const Vector3& position = entity->GetTransform()->GetWorldPosition();
+      const float distance = (Vector2(position.x, position.y) - location).Length();
+      if (distance < nearest)
+        nearest = distance;
+    }
+    if (nearest > bestDistance)
+    {
+      bestDistance = nearest;
+      best = i;
+    }
+  }
+  return best;
+}
+
+void PlayerSystem::Spawn(int playerID)
+{
+  const SpawnLocation location =
+      spawnLocations_.empty() ? SpawnLocation{} : spawnLocations_[ChooseSpawnLocation()];
+  PlayerInformation& record = Lookup(playerID);
+  Assert(record.entity == nullptr, "%s already alive.", record.playerName.c_str());
+
+  Entity* entity = world_->CreateEntity(Templates[static_cast<unsigned>(playerID) % 4]);
+  entity->AddToGroup("players");
+
+  if (HealthComponent* health = entity->GetComponent<HealthComponent>())
+  {
+    health->Connect(HEALTH_DAMAGED, this, &PlayerSystem::onDamaged);
+    health->Connect(HEALTH_DIED, this, &PlayerSystem::onDied);
+  }
+
+  Transform* transform = entity->GetTransform();
+  Vector2 position(location.x, location.y);
+  if (Transform* parent = transform->GetParent())
+    position = parent->ToLocal(position);
+  transform->position = Vector3(position.x, position.y, 0.0f);
+  transform->rotation.z = location.angle * 3.1415927f / 180.0f;
+  transform->UpdatePosition();
+  transform->UpdateRotation();
+
+  PlayerComponent* player = entity->GetComponent<PlayerComponent>();
+  if (!player)
+  {
+    player = new PlayerComponent();
+    player->SetInformation(&record);
+    entity->AddComponent(player);
+  }
+  player->SetBaseScale(transform->scale);
+  player->SetInformation(&record);
+  record.entity = entity;
+
+  if (Renderable* renderable = entity->GetComponent<Renderable>())
+    renderable->SetTint(GetTeamColour(record.teamID));
+
+  postMessage("player-respawn", Json::object{{"player", playerID}});
+
+  if (RigidBody2D* body = entity->GetComponent<RigidBody2D>())
+    body->UpdateBounds();
+
+  if (record.isBot)
+  {
+    // Bots bring only Control and Shoot here; their controller, target finder, planner and
+    // loadout join when the AI exists
+    player->GetAbilities().LoadAbilities({});
+  }
+  else
+    player->GetAbilities().LoadAbilities(record.abilities);
+}
+
+void PlayerSystem::onWorldLoaded(void*, EventArgs*)
+{
+  spawnLocations_ = ReadSpawnLocations(world_->GetAttribute("spawn_locations"));
+}
+
+void PlayerSystem::onUpdate(void*, EventArgs*)
+{
+  PlayerFrameArgs args;
+  args.deltaTime = world_->GetDeltaTime();
+  // A copy: a handler may kill a player, which changes the group
+  const std::vector<Entity*> players = world_->GetGroup("players");
+  for (Entity* entity : players)
+    if (entity->IsActive() && !entity->IsDeleting())
+      entity->GetEvents().Dispatch(PlayerFrameEvent, &args);
+}
+
+void PlayerSystem::onDamaged(void* sender, HealthEventArgs* args)
+{
+  HealthComponent* health = static_cast<HealthComponent*>(sender);
+  Entity* entity = health->GetEntity();
+  PlayerInformation* victim = playerOf(entity);
+  if (!victim)
+    return;
+
+  postMessage("player-health", Json::object{{"player", victim->playerID},
+                                            {"health", health->GetHealth() / health->GetMaxHealth()},
+                                            {"damage", args->amount}});
+  if (victim->source == SOURCE_GAMEPAD && GamepadManager::Instance)
+    GamepadManager::Instance->Vibrate(victim->gamepadIndex, 0.2f, TimeSpan(15));
+  if (args->damage && args->damage->kind == DAMAGE_PLAYER)
+    entity->GetComponent<PlayerComponent>()->Bleed();
+}
+
+void PlayerSystem::onDied(void* sender, HealthEventArgs* args)
+{
+  HealthComponent* health = static_cast<HealthComponent*>(sender);
+  Entity* entity = health->GetEntity();
+  PlayerInformation* victim = playerOf(entity);
+  if (!victim)
+    return;
+
+  victim->stats.Increment("deaths");
+  if (victim->source == SOURCE_GAMEPAD && GamepadManager::Instance)
+    GamepadManager::Instance->Vibrate(victim->gamepadIndex, 1.0f, TimeSpan(1500));
+
+  // The credit goes to the last player who hurt the victim, whatever finished it off
+  PlayerInformation* killer = nullptr;
+  if (std::shared_ptr<DamageInfo> last = health->GetLastDamage(DAMAGE_PLAYER))
+  {
+    auto found = players_.find(last->sender);
+    if (found != players_.end())
+    {
+      killer = &found->second;
+      killer->stats.Increment("kills");
+    }
+  }
+
+  // Only the first death of a creature plays an effect: the record lets go of it there
+  if (victim->entity == entity)
+  {
+    if (args->damage && args->damage->kind == DAMAGE_ENVIRONMENT)
+    {
+      victim->stats.Increment("envDeaths");
+      fallAway(entity, *victim);
+    }
+    else
+      burst(entity, *victim);
+  }
+
+  if (GameModeSystem* mode = gameModeOf(world_))
+  {
+    PlayerDiedArgs died;
+    died.killer = killer;
+    died.victim = victim;
+    died.damage = args->damage;
+    mode->Dispatch(GM_PLAYER_DIED, &died);
+  }
+
+  float respawnTime = DefaultRespawnTime;
+  if (GameModeSystem* mode = gameModeOf(world_))
+    mode->GetConfigValue("respawn-time", respawnTime, DefaultRespawnTime);
+  const int playerID = victim->playerID;
+  respawnTimers_.Create(TimeSpan::FromSeconds(respawnTime))
+      .Completed(
+          [this, playerID]
+          {
+            if (Lookup(playerID).entity == nullptr)
+              Spawn(playerID);
+          });
+}
+
+void PlayerSystem::fallAway(Entity* entity, PlayerInformation& victim)
+{
+  Transform* transform = entity->GetTransform();
+  entity->GetTweens()
+      .Create()
+      .Property<Vector3>(
+          [transform](const Vector3& scale)
+          {
+            transform->scale = scale;
+            transform->UpdateScale();
+          },
+          transform->scale, Vector3(0.0f, 0.0f, 0.0f), TimeSpan(600))
+      .Call([entity] { entity->Delete(); });
+  victim.entity = nullptr;
+  entity->GetComponent<HealthComponent>()->SetInvulnerable(true);
+}
+
+void PlayerSystem::burst(Entity* entity, PlayerInformation& victim)
+{
+  const Color colour = GetTeamColour(victim.teamID);
+  Entity* emitter = world_->CreateEntity("DeathEmitter");
+  if (ParticleEmitter* particles = emitter->GetComponent<ParticleEmitter>())
+  {
+    particles->color = colour;
+    // The burst belongs to the moment of death, not to the emitter's first interval
+    particles->Emit(particles->rate);
+  }
+  emitter->GetTransform()->SetPosition(Vector3(0.0f, 0.0f, 0.0f));
+  entity->GetTransform()->AddChildAlreadyInLocal(emitter->GetTransform());
+
+  const std::uint32_t emitterId = emitter->GetUniqueID();
+  World* world = world_;
+  auto finish = [world, entity, emitterId]
+  {
+    if (Entity* found = world->GetEntityUnique(emitterId))
+      found->Delete();
+    entity->Delete();
+  };
+  if (Renderable* renderable = entity->GetComponent<Renderable>())
+  {
+    Color transparent = renderable->GetTint();
+    transparent.a = 0.0f;
+    entity->GetTweens()
+        .Create()
+        .Property<Color>([renderable](const Color& tint) { renderable->SetTint(tint); },
+                         renderable->GetTint(), transparent, TimeSpan(2000))
+        .Call(finish);
+  }
+  else
+    entity->GetTweens().Create().Delay(TimeSpan(2000)).Call(finish);
+
+  victim.entity = nullptr;
+  entity->GetComponent<HealthComponent>()->SetInvulnerable(true);
+  if (CharacterController* controller = entity->GetComponent<CharacterController>())
+    controller->SetLocked(true);
+  if (RigidBody2D* body = entity->GetComponent<RigidBody2D>())
+  {
+    body->SetBodyType(BodyType::Ghost);
+    body->SetVelocity(Vector2(0.0f, 0.0f));
+    body->SetSendsEvents(false);
+  }
+  entity->GetComponent<PlayerComponent>()->GetAbilities().SetAbilitiesDisabled(true);
+}
+
+void PlayerSystem::postMessage(const std::string& name, const Json& data)
+{
+  PostMatchMessage(world_, name, data);
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <Players/PlayerInformation.h>
+#include <Players/SpawnLocation.h>
+
+#include <Velmor/Entity/Systems/EntitySystem.h>
+#include <Velmor/Systems/Utilities/Timer.h>
+#include <Velmor/Utilities/EventDispatcher.h>
+
+#include <string>
+#include <vector>
+
+struct HealthEventArgs;
+
+/// The entity event a player entity gets once per frame from PlayerSystem: its abilities' per-frame
+/// work. Apart from the collision events (0 to 2), so a frame never passes for a contact
+inline constexpr int PlayerFrameEvent = 16;
+
+struct PlayerFrameArgs : Velmor::EventArgs
+{
+  float deltaTime = 0.0f;
+};
+
+/// The match's players: one record per playerID, the creature that embodies each one, what a hit
+/// and a death do to them, and their return after a delay. Added to the match's world by the game
+/// mode; reads the players and the respawn time from its configuration
+class PlayerSystem : public Velmor::ECS::EntitySystem
+{
+public:
+  static constexpr const char* Templates[4] = {"Player_Stabby", "Player_Roundy", "Player_Blocky",
+                                               "Player_Spikey"};
+  static constexpr float DefaultRespawnTime = 3.0f;
+
+  explicit PlayerSystem(Velmor::ECS::World* world);
+  ~PlayerSystem() override;
+
+  void OnInitialize() override;
+  void OnRemove() override;
+
+  /// Reads the game mode's "players" into the records; a missing value is an assertion
+  bool Setup();
+  /// Makes the player's creature at the spawn location farthest from every living player
+  void Spawn(int playerID);
+  /// A new record whose id is the number of records so far; returns the id
+  int AddPlayer(const std::string& name, int source);
+
+  /// The record of the id, made fresh for an id not seen before
+  PlayerInformation& Lookup(int playerID) { return players_[playerID]; }
+  PlayerMap& GetPlayers() { return players_; }
+
+  /// The index into the spawn list that Spawn would take now
+  std::size_t ChooseSpawnLocation();
+  const std::vector<SpawnLocation>& GetSpawnLocations() const { return spawnLocations_; }
+  void SetSpawnLocations(std::vector<SpawnLocation> locations) { spawnLocations_ = std::move(locations); }
+
+  /// Cancels every pending respawn (the end of a match)
+  void StopRespawns() { respawnTimers_.Clear(); }
+
+private:
+  void onWorldLoaded(void* sender, Velmor::EventArgs* args);
+  void onUpdate(void* sender, Velmor::EventArgs* args);
+  void onDamaged(void* sender, HealthEventArgs* args);
+  void onDied(void* sender, HealthEventArgs* args);
+  void fallAway(Velmor::ECS::Entity* entity, PlayerInformation& victim);
+  void burst(Velmor::ECS::Entity* entity, PlayerInformation& victim);
+  void postMessage(const std::string& name, const Velmor::Json& data);
+
+  PlayerMap players_;
+  std::vector<SpawnLocation> spawnLocations_;
+  Velmor::TimerGroup respawnTimers_{Velmor::TimerGroups::Gameplay};
+};

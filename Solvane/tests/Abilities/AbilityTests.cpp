@@ -1,0 +1,181 @@
+// The ability framework: registration, bindings per input source and pad, and Control
+
+#include "GameTestSupport.h"
+#include "InputTestSupport.h"
+
+#include <Abilities/AbilityManager.h>
+#include <Abilities/Control/Control.h>
+#include <Abilities/Shoot/Shoot.h>
+#include <Combat/HealthComponent.h>
+#include <Players/CharacterController.h>
+#include <Players/PlayerComponent.h>
+
+#include <Velmor/Testing/Failure.h>
+
+#include <gtest/gtest.h>
+
+using namespace GameTesting;
+using InputTesting::VirtualJoystick;
+
+namespace
+{
+// Two pads, then a keyboard player (0), a player on pad 0 (1) and one on pad 1 (2)
+class AbilityTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    pads[0] = std::make_unique<VirtualJoystick>();
+    pads[1] = std::make_unique<VirtualJoystick>();
+    game.Frame();
+    game.StartMatch(R"([{"name": "Kim", "id": 0, "source": 0},
+                        {"name": "Pat", "id": 1, "source": 1, "gamepadIndex": 0},
+                        {"name": "Sam", "id": 2, "source": 1, "gamepadIndex": 1}])");
+    game.Frame();
+  }
+
+  void Key(SDL_Scancode code, bool down)
+  {
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.keysym.scancode = code;
+    SDL_PushEvent(&event);
+    game.Frame();
+  }
+  void Tap(SDL_Scancode code)
+  {
+    Key(code, true);
+    Key(code, false);
+  }
+  void Button(int pad, SDL_GameControllerButton button)
+  {
+    pads[pad]->SetButton(button, true);
+    game.Frame();
+    pads[pad]->SetButton(button, false);
+    game.Frame();
+  }
+  int Cheats(int id) { return game.Player(id).stats.Get("cheats-toggle"); }
+
+  std::unique_ptr<VirtualJoystick> pads[2];
+  GameWorld game;
+};
+
+TEST_F(AbilityTest, BindingsFollowTheSourceAndThePad)
+{
+  // Pad 0's Back toggles Pat's cheats only; Sam's pad and the keyboard player ignore it
+  Button(0, SDL_CONTROLLER_BUTTON_BACK);
+  EXPECT_EQ(Cheats(0), 0);
+  EXPECT_EQ(Cheats(1), 1);
+  EXPECT_EQ(Cheats(2), 0);
+  // "M" reaches only the keyboard player
+  Tap(SDL_SCANCODE_M);
+  EXPECT_EQ(Cheats(0), 1);
+  EXPECT_EQ(Cheats(1), 1);
+  EXPECT_EQ(Cheats(2), 0);
+  Button(1, SDL_CONTROLLER_BUTTON_BACK);
+  EXPECT_EQ(Cheats(2), 1);
+  // Twice is off again
+  Tap(SDL_SCANCODE_M);
+  EXPECT_EQ(Cheats(0), 0);
+  // Disabled abilities hear nothing
+  game.Player(1).entity->GetComponent<PlayerComponent>()->GetAbilities().SetAbilitiesDisabled(true);
+  Button(0, SDL_CONTROLLER_BUTTON_BACK);
+  EXPECT_EQ(Cheats(1), 1);
+}
+
+TEST_F(AbilityTest, CheatsHealAndKillOnlyWhenSwitchedOn)
+{
+  struct Deaths
+  {
+    void onDied(void*, PlayerDiedArgs* args) { messages.push_back(args->damage->GetMessage()); }
+    std::vector<std::string> messages;
+  } deaths;
+  game.mode->Connect(GM_PLAYER_DIED, &deaths, &Deaths::onDied);
+  HealthComponent* health = game.Player(0).entity->GetComponent<HealthComponent>();
+  health->ApplyDamage(MakeVerbDamage(60.0f, 1, "shot"));
+
+  Tap(SDL_SCANCODE_L);
+  Tap(SDL_SCANCODE_N);
+  EXPECT_FLOAT_EQ(health->GetHealth(), 40.0f);
+  EXPECT_EQ(game.Player(0).stats.Get("kills"), 0);
+
+  Tap(SDL_SCANCODE_M);
+  Tap(SDL_SCANCODE_L);
+  EXPECT_FLOAT_EQ(health->GetHealth(), 100.0f);
+  Tap(SDL_SCANCODE_N);
+  EXPECT_EQ(game.Player(0).stats.Get("kills"), 1);
+  EXPECT_EQ(deaths.messages, std::vector<std::string>{"{sender} cheated"});
+}
+
+TEST_F(AbilityTest, SticksMoveAndTurnAPadPlayer)
+{
+  Entity* pat = game.Player(1).entity;
+  pads[0]->SetAxis(SDL_CONTROLLER_AXIS_LEFTX, 16384);
+  pads[0]->SetAxis(SDL_CONTROLLER_AXIS_RIGHTY, -32768);
+  game.Frame();
+  CharacterController* controller = pat->GetComponent<CharacterController>();
+  EXPECT_TRUE(controller->IsMoving());
+  EXPECT_NEAR(controller->GetDirection().x, 0.5f, 0.01f);
+  EXPECT_NEAR(pat->GetTransform()->rotation.z, 3.1415927f / 2.0f, 1e-4f);
+  // The other pad's player stands still
+  EXPECT_FALSE(game.Player(2).entity->GetComponent<CharacterController>()->IsMoving());
+
+  pads[0]->SetAxis(SDL_CONTROLLER_AXIS_LEFTX, 0);
+  game.Frame();
+  EXPECT_FALSE(controller->IsMoving());
+  // Letting the right stick go keeps the facing
+  EXPECT_NEAR(pat->GetTransform()->rotation.z, 3.1415927f / 2.0f, 1e-4f);
+}
+
+TEST(ControlKeys, FirstMatchOfTheHeldKeys)
+{
+  struct Case
+  {
+    bool w, a, s, d;
+    bool moving;
+    float degrees;
+  };
+  const Case cases[] = {
+      {true, true, false, false, true, 135},  {true, false, false, true, true, 45},
+      {false, true, true, false, true, 225},  {false, false, true, true, true, 315},
+      {true, false, false, false, true, 90},  {false, true, false, false, true, 180},
+      {false, false, true, false, true, 270}, {false, false, false, true, true, 0},
+      {true, false, true, false, true, 90},   {false, true, false, true, true, 180},
+      {true, true, true, true, true, 135},    {false, false, false, false, false, 0},
+  };
+  for (const Case& c : cases)
+  {
+    float degrees = 0.0f;
+    EXPECT_EQ(Control::KeyboardAngle(c.w, c.a, c.s, c.d, degrees), c.moving);
+    EXPECT_EQ(degrees, c.degrees) << c.w << c.a << c.s << c.d;
+  }
+}
+
+class Unregistered : public Ability
+{
+public:
+  explicit Unregistered(AbilityManager* manager) : Ability(manager, 63) {}
+};
+
+TEST_F(AbilityTest, RegistrationAndOwnership)
+{
+  const int count = AbilityRegistrar::GetTypeCount();
+  const int id = AbilityTypeInfo<Shoot>::id;
+  AbilityRegistrar::Register<Shoot>("Shoot");
+  EXPECT_EQ(AbilityRegistrar::GetTypeCount(), count);
+  EXPECT_EQ(AbilityTypeInfo<Shoot>::id, id);
+
+  AbilityManager& abilities = game.Player(1).entity->GetComponent<PlayerComponent>()->GetAbilities();
+  EXPECT_TRUE(abilities.Has<Control>());
+  EXPECT_NE(abilities.Get<Shoot>(), nullptr);
+  EXPECT_VELMOR_ASSERTION(abilities.Add<Shoot>(), "Ability already exists.");
+  EXPECT_VELMOR_ASSERTION(abilities.Add<Unregistered>(), "Ability type not registered.");
+  EXPECT_VELMOR_ASSERTION(AbilityRegistrar::Instantiate("Teleport", &abilities),
+                          "Unknown or unregistered ability type 'Teleport'.");
+
+  // The configuration may not name the built-in ones again
+  AbilityManager other;
+  other.SetEntity(game.Player(2).entity);
+  EXPECT_VELMOR_ASSERTION(other.LoadAbilities({{"Shoot", {}}}), "Ability already exists.");
+}
+} // namespace

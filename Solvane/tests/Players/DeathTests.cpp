@@ -1,0 +1,117 @@
+// Hits, deaths, credit and respawn of the players of a match
+
+#include "GameTestSupport.h"
+
+#include <Combat/HealthComponent.h>
+#include <Players/CharacterController.h>
+#include <Players/PlayerComponent.h>
+
+#include <Velmor/Graphics/Renderable.h>
+#include <Velmor/Particles/ParticleEmitter.h>
+#include <Velmor/Physics/Dynamics/RigidBody2D.h>
+
+#include <gtest/gtest.h>
+
+using namespace GameTesting;
+
+namespace
+{
+const char* TwoPlayers = R"([{"name": "Ana", "id": 0, "source": 1, "gamepadIndex": 5},
+                             {"name": "Bo", "id": 1, "source": 1, "gamepadIndex": 6}])";
+
+struct DeathLog
+{
+  void onDied(void*, PlayerDiedArgs* args)
+  {
+    killers.push_back(args->killer ? args->killer->playerID : -1);
+    kinds.push_back(args->damage ? args->damage->kind : -1);
+  }
+  std::vector<int> killers;
+  std::vector<int> kinds;
+};
+
+HealthComponent* HealthOf(PlayerInformation& player)
+{
+  return player.entity->GetComponent<HealthComponent>();
+}
+
+TEST(PlayerDeath, ShotDeadBurstsIsCreditedAndRespawnsAfterThreeSeconds)
+{
+  GameWorld game;
+  game.StartMatch(TwoPlayers);
+  DeathLog log;
+  game.mode->Connect(GM_PLAYER_DIED, &log, &DeathLog::onDied);
+  PlayerInformation& bo = game.Player(1);
+  Entity* body = bo.entity;
+
+  HealthOf(bo)->ApplyDamage(MakeVerbDamage(40.0f, 0, "shot"));
+  ParticleEmitter* blood = body->GetComponent<PlayerComponent>()->GetBloodParticles();
+  ASSERT_NE(blood, nullptr);
+  EXPECT_TRUE(blood->emit);
+  game.Frames(20, 16);
+  EXPECT_FALSE(blood->emit);
+
+  HealthOf(bo)->ApplyDamage(MakeVerbDamage(60.0f, 0, "popped"));
+  EXPECT_EQ(bo.entity, nullptr);
+  EXPECT_EQ(bo.stats.Get("deaths"), 1);
+  EXPECT_EQ(game.Player(0).stats.Get("kills"), 1);
+  EXPECT_EQ(log.killers, std::vector<int>{0});
+  // The dying creature is a frozen ghost that fades
+  EXPECT_TRUE(body->GetComponent<HealthComponent>()->IsInvulnerable());
+  EXPECT_TRUE(body->GetComponent<CharacterController>()->IsLocked());
+  EXPECT_EQ(body->GetComponent<RigidBody2D>()->GetBodyType(), BodyType::Ghost);
+  EXPECT_TRUE(body->GetComponent<PlayerComponent>()->GetAbilities().GetAbilities()[0]->IsDisabled());
+  game.Frames(62, 16);
+  EXPECT_LT(body->GetComponent<Renderable>()->GetTint().a, 0.6f);
+
+  // Gone after the fade, back at three seconds and not before
+  game.Frames(120, 16);
+  EXPECT_EQ(bo.entity, nullptr);
+  EXPECT_EQ(game.world->GetGroup("players").size(), 1u);
+  game.Frames(6, 16);
+  ASSERT_NE(bo.entity, nullptr);
+  EXPECT_FLOAT_EQ(HealthOf(bo)->GetHealth(), 100.0f);
+  EXPECT_EQ(game.world->GetGroup("players").size(), 2u);
+}
+
+TEST(PlayerDeath, TheArenaKillsAfterAShotCreditTheShooter)
+{
+  GameWorld game;
+  game.StartMatch(TwoPlayers, R"("respawn-time": 1.0)");
+  DeathLog log;
+  game.mode->Connect(GM_PLAYER_DIED, &log, &DeathLog::onDied);
+  PlayerInformation& bo = game.Player(1);
+  Entity* body = bo.entity;
+
+  HealthOf(bo)->ApplyDamage(MakeVerbDamage(5.0f, 0, "shot"));
+  HealthOf(bo)->ApplyDamage(std::make_shared<VerbEnvironment>(100.0f, "dissolved"));
+  EXPECT_EQ(game.Player(0).stats.Get("kills"), 1);
+  EXPECT_EQ(bo.stats.Get("deaths"), 1);
+  EXPECT_EQ(bo.stats.Get("envDeaths"), 1);
+  EXPECT_EQ(log.killers, std::vector<int>{0});
+  EXPECT_EQ(log.kinds, std::vector<int>{DAMAGE_ENVIRONMENT});
+
+  // It falls away: shrinking to nothing in 0.6 s
+  game.Frames(22, 16);
+  EXPECT_LT(body->GetTransform()->scale.x, 6.0f * 0.5f);
+  game.Frames(41, 16);
+  EXPECT_NE(bo.entity, nullptr) << "the configured second";
+  // Without a shooter nobody is credited
+  HealthOf(bo)->ApplyDamage(std::make_shared<VerbEnvironment>(100.0f, "dissolved"));
+  EXPECT_EQ(log.killers, (std::vector<int>{0, -1}));
+}
+
+TEST(PlayerDeath, ARespawnDueForAPlayerAliveAgainSpawnsNoSecondCreature)
+{
+  GameWorld game;
+  game.StartMatch(TwoPlayers);
+  PlayerInformation& bo = game.Player(1);
+  HealthOf(bo)->ApplyDamage(std::make_shared<VerbEndGame>());
+  ASSERT_EQ(bo.entity, nullptr);
+  game.playerSystem->Spawn(1);
+  Entity* back = bo.entity;
+  game.Frames(200, 16);
+  EXPECT_EQ(bo.entity, back);
+  EXPECT_EQ(game.world->GetGroup("players").size(), 2u);
+}
+} // namespace

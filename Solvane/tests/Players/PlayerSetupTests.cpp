@@ -1,0 +1,192 @@
+// Players from the match configuration: records, templates, spawn locations and team colours
+
+#include "GameTestSupport.h"
+
+#include <Players/PlayerComponent.h>
+#include <Players/PlayerStats.h>
+#include <Players/TeamColours.h>
+
+#include <Velmor/Graphics/Renderable.h>
+#include <Velmor/Graphics/Texture2D.h>
+#include <Velmor/Testing/Failure.h>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using namespace GameTesting;
+
+namespace
+{
+Json Parse(const std::string& text)
+{
+  std::string error;
+  Json json = Json::parse(text, error);
+  EXPECT_TRUE(error.empty()) << error;
+  return json;
+}
+
+TEST(PlayerRecords, ReadFromTheConfigurationReplacingTheSameId)
+{
+  PlayerMap players;
+  players[1] = PlayerInformation("Old", 1, SOURCE_KEYBOARD_MOUSE);
+  players[1].stats.Set("kills", 4);
+  DeserializePlayers(Parse(R"([
+      {"name": "Ana", "id": 0, "source": 0, "gamepadIndex": 3,
+       "abilities": [{"name": "Bomb", "mutations": ["Mine"]}, {"name": "Bomb", "mutations": ["Stun"]}]},
+      {"name": "Bo", "id": 1, "source": 1, "gamepadIndex": 2}])"),
+                     players);
+
+  ASSERT_EQ(players.size(), 2u);
+  const PlayerInformation& ana = players[0];
+  EXPECT_EQ(ana.playerName, "Ana");
+  EXPECT_EQ(ana.teamID, 0);
+  // A keyboard player's pad index is not read
+  EXPECT_EQ(ana.gamepadIndex, 0u);
+  // A type named twice gathers both lists
+  EXPECT_EQ(ana.abilities.at("Bomb"), (std::vector<std::string>{"Mine", "Stun"}));
+  const PlayerInformation& bo = players[1];
+  EXPECT_EQ(bo.playerName, "Bo");
+  EXPECT_EQ(bo.teamID, 1);
+  EXPECT_EQ(bo.gamepadIndex, 2u);
+  EXPECT_EQ(players[1].stats.Get("kills"), 0);
+
+  const Json exported = ExportPlayers(players);
+  ASSERT_EQ(exported.array_items().size(), 2u);
+  EXPECT_EQ(exported[0]["playerName"].string_value(), "Ana");
+  EXPECT_EQ(exported[0]["baseAbilities"][0].string_value(), "Bomb");
+  EXPECT_EQ(exported[1]["teamID"].int_value(), 1);
+  EXPECT_EQ(exported[1]["kills"].int_value(), 0);
+
+  EXPECT_VELMOR_ASSERTION(DeserializePlayers(Parse(R"({"name": "Ana"})"), players),
+                          "Player Information expecting an array.");
+}
+
+struct StatLog
+{
+  void onChanged(void*, StatChangedArgs* args)
+  {
+    changes.push_back(args->name + " " + std::to_string(args->oldValue) + ">" +
+                      std::to_string(args->newValue));
+  }
+  std::vector<std::string> changes;
+};
+
+TEST(PlayerRecords, StatsClampAndTellOnlyOfChanges)
+{
+  PlayerStats stats;
+  StatLog log;
+  stats.Connect(0, &log, &StatLog::onChanged);
+  EXPECT_EQ(stats.Get("kills"), 0);
+  stats.Increment("kills");
+  stats.Add("kills", 0);
+  stats.Set("kills", 1);
+  stats.SetBounds("lives", true, 0, true, 3);
+  stats.Set("lives", 7);
+  stats.Add("lives", -10);
+  EXPECT_EQ(log.changes, (std::vector<std::string>{"kills 0>1", "lives 0>3", "lives 3>0"}));
+}
+
+TEST(TeamColours, RepeatAfterTheFourth)
+{
+  const std::uint32_t expected[] = {0xFFFFFFFFu, 0xFFA1FF73u, 0xFF00E4FFu,
+                                    0xFFFFF200u, 0xFFFFFFFFu, 0xFFA1FF73u};
+  for (int team = 0; team < 6; ++team)
+  {
+    const Color colour = GetTeamColour(team);
+    const Color want(expected[team]);
+    EXPECT_EQ(colour.r, want.r) << team;
+    EXPECT_EQ(colour.g, want.g) << team;
+    EXPECT_EQ(colour.b, want.b) << team;
+  }
+}
+
+TEST(PlayerSpawn, FourTemplatesByIdInTeamColours)
+{
+  GameWorld game;
+  game.StartMatch(R"([{"name": "P0", "id": 0, "source": 1}, {"name": "P1", "id": 1, "source": 1},
+                      {"name": "P2", "id": 2, "source": 1}, {"name": "P3", "id": 3, "source": 1},
+                      {"name": "P4", "id": 4, "source": 1}])");
+  const char* textures[] = {"Player_Stabby", "Player_Roundy", "Player_Blocky", "Player_Spikey",
+                            "Player_Stabby"};
+  for (int id = 0; id < 5; ++id)
+  {
+    Entity* entity = game.Player(id).entity;
+    ASSERT_NE(entity, nullptr) << id;
+    Renderable* renderable = entity->GetComponent<Renderable>();
+    ASSERT_NE(renderable->GetTexture(), nullptr);
+    EXPECT_EQ(renderable->GetTexture()->GetName(),
+              std::string("Assets/Art/Creatures/") + textures[id] + ".png");
+    EXPECT_EQ(renderable->GetTint().g, GetTeamColour(id).g) << id;
+    PlayerComponent* player = entity->GetComponent<PlayerComponent>();
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->GetInformation(), &game.Player(id));
+    EXPECT_TRUE(player->GetAbilities().GetTypes() != 0);
+  }
+  EXPECT_EQ(game.world->GetGroup("players").size(), 5u);
+}
+
+TEST(PlayerSpawn, TheLocationFarthestFromEveryLivingPlayerEarliestOnTies)
+{
+  GameWorld game;
+  game.StartMatch("[]");
+  PlayerSystem& players = *game.playerSystem;
+  players.SetSpawnLocations({{0, 0, 0}, {100, 0, 0}, {-100, 0, 0}, {0, 50, 0}});
+  // Nobody there: every distance is the largest float and the first wins
+  EXPECT_EQ(players.ChooseSpawnLocation(), 0u);
+
+  Entity* someone = game.world->CreateEntity();
+  someone->AddToGroup("players");
+  someone->GetTransform()->SetPosition(Vector3(90, 0, 0));
+  EXPECT_EQ(players.ChooseSpawnLocation(), 2u);
+  // Equally far from both: the earlier one
+  someone->GetTransform()->SetPosition(Vector3(0, 0, 0));
+  EXPECT_EQ(players.ChooseSpawnLocation(), 1u);
+  // Everyone on top of every location: the first
+  players.SetSpawnLocations({{0, 0, 0}, {0, 0, 90}});
+  EXPECT_EQ(players.ChooseSpawnLocation(), 0u);
+
+  // A spawned player stands at the location, facing its angle
+  players.SetSpawnLocations({{30, -20, 90}});
+  const int id = players.AddPlayer("Ana", SOURCE_GAMEPAD);
+  players.Spawn(id);
+  Transform* transform = game.Player(id).entity->GetTransform();
+  EXPECT_FLOAT_EQ(transform->GetWorldPosition().x, 30.0f);
+  EXPECT_FLOAT_EQ(transform->GetWorldPosition().y, -20.0f);
+  EXPECT_NEAR(transform->rotation.z, 3.1415927f / 2.0f, 1e-5f);
+  EXPECT_VELMOR_ASSERTION(players.Spawn(id), "Ana already alive.");
+}
+
+TEST(PlayerSpawn, TheConfigurationMustNameMapModeAndPlayers)
+{
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({"modeName": "battle", "players": []})", "Configuration missing value 'map'."},
+      {R"({"map": "Proving", "players": []})", "Configuration missing value 'modeName'."},
+      {R"({"map": "Proving", "modeName": "battle"})", "Configuration missing value 'players'."},
+      {R"({"map": "Proving", "modeName": "battle", "players": 3})", "Player Information expecting an array."},
+  };
+  for (const auto& [config, message] : cases)
+  {
+    GameWorld game;
+    GameModeSystem* mode = game.world->GetSystemManager()->AddSystem<GameModeSystem>();
+    EXPECT_VELMOR_ASSERTION(mode->Configure(Parse(config)), message);
+  }
+}
+
+TEST(GameModeConfiguration, ValuesAndDefaults)
+{
+  GameWorld game;
+  GameModeSystem* mode = game.StartMatch("[]", R"("respawn-time": 1.5, "killsMax": 3)");
+  float respawn = 0.0f;
+  EXPECT_TRUE(mode->GetConfigValue("respawn-time", respawn, 3.0f));
+  EXPECT_FLOAT_EQ(respawn, 1.5f);
+  int bots = -1;
+  EXPECT_FALSE(mode->GetConfigValue("botCount", bots, 0));
+  EXPECT_EQ(bots, 0);
+  std::string name = "unchanged";
+  EXPECT_FALSE(mode->GetConfigValue("teams", name));
+  EXPECT_EQ(name, "unchanged");
+  EXPECT_TRUE(mode->GetConfigValue("modeName", name));
+  EXPECT_EQ(name, "battle");
+}
+} // namespace

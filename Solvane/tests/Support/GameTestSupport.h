@@ -1,0 +1,95 @@
+#pragma once
+
+// A headless match: an application whose clock the test drives (timers, tweens, gamepads, content),
+// a gameplay world that reads the game's templates, and a game mode configured as the pages do it
+
+#include <App/ComponentOrder.h>
+#include <Match/GameModeSystem.h>
+#include <Players/PlayerSystem.h>
+
+#include <Velmor/Entity/Components/Transform.h>
+#include <Velmor/Entity/Entity.h>
+#include <Velmor/Entity/Managers/EntityManager.h>
+#include <Velmor/Entity/Managers/SystemManager.h>
+#include <Velmor/Entity/World.h>
+#include <Velmor/Systems/Content/ContentManager.h>
+#include <Velmor/Systems/Input/GamepadManager.h>
+#include <Velmor/Systems/Input/KeyboardManager.h>
+#include <Velmor/Systems/Input/MouseManager.h>
+#include <Velmor/Systems/Utilities/TimerManager.h>
+#include <Velmor/Systems/Utilities/TweenManager.h>
+#include <Velmor/Utilities/Application.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace GameTesting
+{
+using namespace Velmor;
+using namespace Velmor::ECS;
+
+/// Sets the game's component ids once per test program, as main does
+inline void UseGameComponentOrder()
+{
+  static const bool done = []
+  {
+    SetComponentOrder();
+    return true;
+  }();
+  (void)done;
+}
+
+struct GameWorld
+{
+  GameWorld()
+  {
+    UseGameComponentOrder();
+    app.SetTargetFPS(0);
+    app.SetClock([this] { return now; }, [](std::uint32_t) {});
+    app.AddSystem<TimerManager>();
+    app.AddSystem<TweenManager>();
+    gamepads = app.AddSystem<GamepadManager>();
+    app.AddSystem<KeyboardManager>();
+    app.AddSystem<MouseManager>();
+    app.AddSystem<ContentManager>();
+    world = std::make_unique<World>();
+    world->GetEntityManager()->SetTemplateFolder("Assets/Entities/");
+  }
+
+  /// One frame of `milliseconds`: the core systems (timers, tweens, input), then the world
+  void Frame(std::uint32_t milliseconds = 16)
+  {
+    now += milliseconds;
+    app.RunFrame();
+    world->Update(static_cast<float>(milliseconds) / 1000.0f);
+  }
+  void Frames(int count, std::uint32_t milliseconds = 16)
+  {
+    for (int i = 0; i < count; ++i)
+      Frame(milliseconds);
+  }
+
+  /// A game mode on the proving arena with these players (a JSON array) and any extra keys
+  GameModeSystem* StartMatch(const std::string& players, const std::string& extra = "")
+  {
+    std::string error;
+    const Json config = Json::parse(R"({"map": "Proving", "modeName": "battle", "players": )" + players +
+                                        (extra.empty() ? "" : ", " + extra) + "}",
+                                    error);
+    mode = world->GetSystemManager()->AddSystem<GameModeSystem>();
+    mode->Configure(config);
+    playerSystem = world->GetSystemManager()->GetSystem<PlayerSystem>();
+    return mode;
+  }
+
+  PlayerInformation& Player(int id) { return playerSystem->Lookup(id); }
+
+  Application app{0, nullptr};
+  std::uint32_t now = 0;
+  GamepadManager* gamepads = nullptr;
+  std::unique_ptr<World> world;
+  GameModeSystem* mode = nullptr;
+  PlayerSystem* playerSystem = nullptr;
+};
+} // namespace GameTesting
