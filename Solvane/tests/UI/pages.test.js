@@ -75,11 +75,14 @@ describe('splash', () => {
   test('the title is removed only once its exit transition has ended', async () => {
     const { page, splash } = await startAtSplash(browser, { motion: 'no-preference' });
     await page.keyboard.press('Enter');
+    // Ends on the page's own clock, so a slow look from here does not move them
     const leaving = await page.evaluate(() => {
       const screen = document.querySelector('.screen--splash');
-      const ends = screen.getAnimations({ subtree: true })
-        .map((a) => a.effect.getComputedTiming().endTime).filter(Number.isFinite);
-      return { state: screen.dataset.state, longest: Math.max(...ends), at: performance.now() };
+      const animations = screen.getAnimations({ subtree: true })
+        .filter((a) => Number.isFinite(a.effect.getComputedTiming().endTime));
+      const lengths = animations.map((a) => a.effect.getComputedTiming().endTime);
+      const ends = animations.map((a) => (a.startTime ?? document.timeline.currentTime) + a.effect.getComputedTiming().endTime);
+      return { state: screen.dataset.state, longest: Math.max(...lengths), end: Math.max(...ends) };
     });
     assert.equal(leaving.state, 'leaving');
     assert.ok(leaving.longest > 200, 'the title leaves with an animation');
@@ -88,7 +91,7 @@ describe('splash', () => {
     await page.locator('.screen--splash').waitFor({ state: 'detached' });
     const removed = await page.evaluate(() => window.__standIn.calls.filter((c) => c.name === 'removeScreen'));
     assert.deepEqual(removed.map((c) => c.args), [[splash]]);
-    assert.ok(removed[0].at - leaving.at >= leaving.longest - 50, 'removed before the exit animation finished');
+    assert.ok(removed[0].at >= leaving.end - 50, 'removed before the exit animation finished');
     await page.close();
   });
 });

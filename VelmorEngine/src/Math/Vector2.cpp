@@ -45,4 +45,15 @@ float Vector2::Distance(const Vector2& a, const Vector2& b)
 {
   return Math::fastSqrt(DistanceSquared(a, b));
 }
+
+Json JsonSerializer<Vector2>::Serialize(const Vector2& value)
+{
+  return Json::object{{"x", static_cast<double>(value.x)}, {"y", static_cast<double>(value.y)}};
+}
+
+void JsonSerializer<Vector2>::Deserialize(const Json& json, Vector2& out)
+{
+  out.x = JsonFloatMember(json, "x");
+  out.y = JsonFloatMember(json, "y");
+}
 } // namespace Velmor

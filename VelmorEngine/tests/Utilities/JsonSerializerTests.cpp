@@ -1,4 +1,7 @@
 #include <Velmor/Graphics/Color.h>
+#include <Velmor/Math/Range.h>
+#include <Velmor/Math/Vector2.h>
+#include <Velmor/Math/Vector3.h>
 #include <Velmor/Testing/Failure.h>
 #include <Velmor/Utilities/JsonSerializer.h>
 

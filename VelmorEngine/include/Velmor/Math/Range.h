@@ -2,6 +2,8 @@
 
 // A {"min", "max"} pair drawn from uniformly with Math::Rand
 
+#include <Velmor/Utilities/JsonSerializer.h>
+
 namespace Velmor
 {
 struct Range
@@ -14,5 +16,12 @@ struct Range
 
   /// Rand() / (32767 / (max − min)) + min; min when max equals min
   float Random() const;
+};
+
+/// {"min", "max"}
+template <> struct JsonSerializer<Range>
+{
+  static Json Serialize(const Range& value);
+  static void Deserialize(const Json& json, Range& out);
 };
 } // namespace Velmor

@@ -2,6 +2,8 @@
 
 // A 2D vector of floats. Equality is approximate (within 0.0001 per component)
 
+#include <Velmor/Utilities/JsonSerializer.h>
+
 namespace Velmor
 {
 struct Vector2
@@ -125,4 +127,11 @@ constexpr bool operator==(const Vector2& a, const Vector2& b)
   float dx = a.x - b.x, dy = a.y - b.y;
   return (dx < 0.0001f && dx > -0.0001f) && (dy < 0.0001f && dy > -0.0001f);
 }
+
+/// {"x", "y"}; missing members read 0
+template <> struct JsonSerializer<Vector2>
+{
+  static Json Serialize(const Vector2& value);
+  static void Deserialize(const Json& json, Vector2& out);
+};
 } // namespace Velmor

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <Velmor/Math/Vector2.h>
+#include <Velmor/Utilities/JsonSerializer.h>
 
 namespace Velmor
 {
@@ -71,4 +72,11 @@ constexpr Vector3 operator/(const Vector3& a, const Vector3& b)
 {
   return {a.x / b.x, a.y / b.y, a.z / b.z};
 }
+
+/// {"x", "y", "z"}
+template <> struct JsonSerializer<Vector3>
+{
+  static Json Serialize(const Vector3& value);
+  static void Deserialize(const Json& json, Vector3& out);
+};
 } // namespace Velmor

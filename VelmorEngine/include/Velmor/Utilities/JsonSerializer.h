@@ -5,9 +5,6 @@
 // (0, false, empty) except where a reader asserts. Other modules specialise it for their own types
 // beside them (Color in Graphics, display modes beside the window)
 
-#include <Velmor/Math/Range.h>
-#include <Velmor/Math/Vector2.h>
-#include <Velmor/Math/Vector3.h>
 #include <Velmor/Utilities/Json.h>
 #include <Velmor/Utilities/TimeSpan.h>
 
@@ -59,24 +56,6 @@ template <> struct JsonSerializer<TimeSpan>
   static void Deserialize(const Json& json, TimeSpan& out);
 };
 
-/// {"x", "y"}; missing members read 0
-template <> struct JsonSerializer<Vector2>
-{
-  static Json Serialize(const Vector2& value);
-  static void Deserialize(const Json& json, Vector2& out);
-};
-
-/// {"x", "y", "z"}
-template <> struct JsonSerializer<Vector3>
-{
-  static Json Serialize(const Vector3& value);
-  static void Deserialize(const Json& json, Vector3& out);
-};
-
-/// {"min", "max"}
-template <> struct JsonSerializer<Range>
-{
-  static Json Serialize(const Range& value);
-  static void Deserialize(const Json& json, Range& out);
-};
+/// A member of an object as a float; missing or not a number reads 0
+float JsonFloatMember(const Json& json, const std::string& key);
 } // namespace Velmor

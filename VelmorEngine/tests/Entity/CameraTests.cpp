@@ -1,4 +1,4 @@
-#include <Velmor/Graphics/Camera.h>
+#include <Velmor/Entity/Camera.h>
 #include <Velmor/Entity/World.h>
 
 #include <gtest/gtest.h>
