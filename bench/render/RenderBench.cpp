@@ -9,7 +9,7 @@
 #include <Velmor/Graphics/RenderSystem.h>
 #include <Velmor/Graphics/Renderable.h>
 #include <Velmor/Systems/Content/ContentManager.h>
-#include <Velmor/Systems/Utilities/WindowManager.h>
+#include <Velmor/Systems/Window/WindowManager.h>
 #include <Velmor/Utilities/Application.h>
 
 #include <GL/glew.h>

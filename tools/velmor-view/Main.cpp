@@ -13,7 +13,7 @@
 #include <Velmor/Systems/System.h>
 #include <Velmor/Systems/Utilities/TimerManager.h>
 #include <Velmor/Systems/Utilities/TweenManager.h>
-#include <Velmor/Systems/Utilities/WindowManager.h>
+#include <Velmor/Systems/Window/WindowManager.h>
 #include <Velmor/Utilities/Application.h>
 #include <Velmor/Utilities/Assert.h>
 #include <Velmor/Utilities/Json.h>

@@ -17,7 +17,7 @@
 #include <Velmor/Systems/Utilities/Timer.h>
 #include <Velmor/Systems/Utilities/TimerManager.h>
 #include <Velmor/Systems/Utilities/TweenManager.h>
-#include <Velmor/Systems/Utilities/WindowManager.h>
+#include <Velmor/Systems/Window/WindowManager.h>
 
 #include <GL/glew.h>
 

@@ -2,7 +2,7 @@
 
 #include "Milestones.h"
 
-#include <Velmor/Systems/Utilities/WindowManager.h>
+#include <Velmor/Systems/Window/WindowManager.h>
 
 #include <SDL.h>
 

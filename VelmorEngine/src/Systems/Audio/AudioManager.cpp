@@ -2,7 +2,7 @@
 
 #include "EventSystem.h"
 
-#include <Velmor/Systems/Utilities/WindowManager.h>
+#include <Velmor/Systems/Window/WindowManager.h>
 #include <Velmor/Utilities/Assert.h>
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include <Velmor/Systems/Input/MouseManager.h>
 #include <Velmor/Systems/Screen/ScreenManager.h>
 #include <Velmor/Systems/UI/UISystem.h>
-#include <Velmor/Systems/Utilities/WindowManager.h>
+#include <Velmor/Systems/Window/WindowManager.h>
 #include <Velmor/Utilities/Application.h>
 #include <Velmor/Utilities/Assert.h>
 

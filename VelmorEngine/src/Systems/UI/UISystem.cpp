@@ -8,7 +8,7 @@
 #include <Velmor/Systems/Screen/ScreenManager.h>
 #include <Velmor/Systems/Screen/Space.h>
 #include <Velmor/Systems/Utilities/TimerManager.h>
-#include <Velmor/Systems/Utilities/WindowManager.h>
+#include <Velmor/Systems/Window/WindowManager.h>
 #include <Velmor/Utilities/Assert.h>
 #include <Velmor/Utilities/Utils.h>
 

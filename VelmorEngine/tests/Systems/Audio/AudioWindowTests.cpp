@@ -1,6 +1,6 @@
 #include "AudioTestSupport.h"
 
-#include <Velmor/Systems/Utilities/WindowManager.h>
+#include <Velmor/Systems/Window/WindowManager.h>
 #include <Velmor/Utilities/Application.h>
 
 #include <chrono>

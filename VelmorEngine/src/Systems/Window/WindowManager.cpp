@@ -2,7 +2,7 @@
 #include <Velmor/Graphics/RenderEffect.h>
 #include <Velmor/Graphics/RenderSystem.h>
 #include <Velmor/Physics/Dynamics/PhysicsDebugDrawer.h>
-#include <Velmor/Systems/Utilities/WindowManager.h>
+#include <Velmor/Systems/Window/WindowManager.h>
 #include <Velmor/Utilities/Application.h>
 #include <Velmor/Utilities/Assert.h>
 

@@ -1,5 +1,5 @@
 #include <Velmor/Systems/Input/GamepadManager.h>
-#include <Velmor/Systems/Utilities/WindowManager.h>
+#include <Velmor/Systems/Window/WindowManager.h>
 #include <Velmor/Utilities/Application.h>
 #include <Velmor/Utilities/Assert.h>
 

@@ -1,6 +1,6 @@
 // A real window under Xvfb: events come from real X requests (xdotool), drawing from Mesa
 
-#include <Velmor/Systems/Utilities/WindowManager.h>
+#include <Velmor/Systems/Window/WindowManager.h>
 #include <Velmor/Testing/Failure.h>
 #include <Velmor/Utilities/Application.h>
 
