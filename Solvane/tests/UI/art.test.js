@@ -22,12 +22,13 @@ describe('creature art', () => {
   // (the whole sprite tinted, or the eyes and nose of a silhouette) and no other player's, except
   // white, which the light sprites and the glass carry everywhere
   for (const [view, open, selector] of [
-    ['match set-up, as in the match', async () => {
+    ['the lobby\'s players, as in the match', async () => {
       const { page } = await startAtMainMenu(browser);
       await pad(page, A);
-      await shown(page, 'match-setup');
+      await shown(page, 'lobby');
+      for (const index of [0, 1, 2, 3]) await pad(page, A, { index });
       return page;
-    }, '.setup-creature'],
+    }, '.lobby-card--player .card-creature'],
     ['the title\'s flask, as silhouettes', async () => (await startAtSplash(browser)).page, '.flask .specimen'],
   ]) {
     test(`${view}: four creatures in their team colours`, async () => {

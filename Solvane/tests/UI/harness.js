@@ -91,9 +91,13 @@ function installStandIn(options) {
     send,
     // The game opens the title overlay itself once the page is ready
     openSplash() {
+      return window.__standIn.open('splash', null);
+    },
+    // A screen the game opens itself: the match, its countdown, its notices
+    open(name, data) {
       const owner = nextId++;
       overlays.push(owner);
-      send('s-ent', { name: 'splash', owner, data: null });
+      send('s-ent', { name, owner, data });
       return owner;
     },
   };
@@ -127,6 +131,14 @@ export const send = (page, name, data) =>
 
 export const pad = (page, button, extra = {}) =>
   send(page, 'gp-btn-down', { index: 0, button, pressed: true, triggered: true, ...extra });
+
+// The game opening a screen of its own; returns the screen's id
+export const gameOpens = (page, name, data) =>
+  page.evaluate(([n, d]) => window.__standIn.open(n, d), [name, data]);
+
+// A message of the match screen's space, as "s-msg" carries it: the data as JSON text
+export const spaceMessage = (page, owner, name, data) =>
+  send(page, 's-msg', { owner, name, data: JSON.stringify(data) });
 
 // Waits until the named screen is shown and its entry transition has finished
 export async function shown(page, name) {

@@ -171,15 +171,14 @@ describe('main menu', () => {
     await page.close();
   });
 
-  test('Play opens the match set-up, which says it is coming and goes back', async () => {
+  test('Play opens the lobby; with nobody joined, Back returns to the menu', async () => {
     const { page } = await startAtMainMenu(browser);
     await pad(page, A);
-    await shown(page, 'match-setup');
-    assert.match(await page.locator('.screen--match-setup').innerText(), /coming/i);
-    const setup = Number(await page.locator('.screen--match-setup').getAttribute('data-owner'));
+    await shown(page, 'lobby');
+    const lobby = Number(await page.locator('.screen--lobby').getAttribute('data-owner'));
     await pad(page, B);
-    await page.locator('.screen--match-setup').waitFor({ state: 'detached' });
-    assert.deepEqual((await calls(page, 'removeScreen')).at(-1), [setup]);
+    await page.locator('.screen--lobby').waitFor({ state: 'detached' });
+    assert.deepEqual((await calls(page, 'removeScreen')).at(-1), [lobby]);
     // The menu below takes input again, focus where it was
     assert.equal(await focused(page, 'main-menu'), 'play');
     await pad(page, DOWN);

@@ -4,16 +4,26 @@ import { ScreenHost } from './screens.js';
 import { createSplash } from './views/splash.js';
 import { createMainMenu } from './views/mainMenu.js';
 import { createSettings } from './views/settings.js';
-import { createMatchSetup } from './views/matchSetup.js';
+import { createLobby } from './views/lobby.js';
 import { createLoading } from './views/loading.js';
+import { createGamePlay } from './views/gamePlay.js';
+import { createCountdown } from './views/countdown.js';
+import { createPause } from './views/pause.js';
+import { createGamepadDisconnected } from './views/gamepadDisconnected.js';
+import { createGamePost } from './views/gamePost.js';
 
 // Pages by screen name, as the game and the pages open them
 const VIEWS = {
   splash: createSplash,
   'main-menu': createMainMenu,
   settings: createSettings,
-  'match-setup': createMatchSetup,
+  lobby: createLobby,
   loading: createLoading,
+  'game-play': createGamePlay,
+  'countdown-overlay': createCountdown,
+  pause: createPause,
+  'gamepad-disconnected': createGamepadDisconnected,
+  'game-post': createGamePost,
 };
 
 const root = document.documentElement;
@@ -24,12 +34,17 @@ let cursorShown = null;
 
 const host = new ScreenHost(stage, VIEWS, {
   onTopChanged(top) {
-    // Menus are pointed at with the system cursor; the game hides it for play
-    const wanted = Boolean(top?.view?.cursor);
-    if (wanted && cursorShown !== true) {
+    // Menus are pointed at with the system cursor; play gives the mouse back to the game,
+    // which holds it and draws its own cursor
+    const wanted = top?.view?.cursor;
+    if (wanted === true && cursorShown !== true) {
       game.setCursorWarped(false);
       game.showCursor(true);
       cursorShown = true;
+    } else if (wanted === 'game' && cursorShown !== false) {
+      game.showCursor(false);
+      game.setCursorWarped(true);
+      cursorShown = false;
     } else if (!wanted) {
       cursorShown = null;
     }
@@ -57,7 +72,7 @@ function onGameEvent(name, data) {
       const action = actionForPad(data);
       if (action) {
         trackInputDevice(root, 'gamepad');
-        host.action(action);
+        host.input({ device: 'pad', index: Number(data.index), button: Number(data.button), action });
       }
       break;
     }
@@ -65,10 +80,14 @@ function onGameEvent(name, data) {
       if (!isVirtualPad(data?.index)) {
         trackInputDevice(root, 'gamepad');
         toast(`Gamepad ${Number(data.index) + 1} connected`);
+        host.broadcast(name, data);
       }
       break;
     case 'gp-disconnected':
-      if (!isVirtualPad(data?.index)) toast(`Gamepad ${Number(data.index) + 1} disconnected`);
+      if (!isVirtualPad(data?.index)) {
+        toast(`Gamepad ${Number(data.index) + 1} disconnected`);
+        host.broadcast(name, data);
+      }
       break;
     default:
       // Keys reach the page as real key events; "kb-key-down" would act on them twice
@@ -83,7 +102,7 @@ window.addEventListener('keydown', (event) => {
   if (!action) return;
   event.preventDefault();
   trackInputDevice(root, 'keyboard');
-  host.action(action);
+  host.input({ device: 'keyboard', key: event.key, keyCode: event.keyCode, action });
 });
 
 window.addEventListener('pointermove', () => trackInputDevice(root, 'mouse'), { passive: true });

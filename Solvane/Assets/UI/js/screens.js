@@ -9,6 +9,9 @@ const TRANSITION_LIMIT_MS = 3000;
 // Longest a screen stays locked after asking for an overlay that never arrives
 const OPEN_LIMIT_MS = 1500;
 
+// The game's main screens; every other screen is an overlay above them
+const MAIN_SCREENS = new Set(['game-play']);
+
 function ends(animation) {
   const end = animation.effect?.getComputedTiming?.().endTime;
   return typeof end === 'number' && Number.isFinite(end);
@@ -81,8 +84,9 @@ export class ScreenHost {
     }
   }
 
-  // Plays the screen's exit transition, then tells the game it may go
-  exit(ownerValue) {
+  // Plays the screen's exit transition, then tells the game it may go. With `early` the game
+  // hears at once and the transition plays over whatever comes next (the countdown's "go").
+  exit(ownerValue, { early = false } = {}) {
     const owner = Number(ownerValue);
     if (!Number.isInteger(owner)) return Promise.resolve();
     const entry = this.byOwner.get(owner);
@@ -95,6 +99,7 @@ export class ScreenHost {
 
     entry.state = 'leaving';
     this.unlock(entry);
+    if (early) screens.removeScreen(owner);
     entry.view?.onLeave?.();
     if (entry.el) entry.el.dataset.state = 'leaving';
     this.refresh();
@@ -105,7 +110,7 @@ export class ScreenHost {
       const index = this.stack.indexOf(entry);
       if (index >= 0) this.stack.splice(index, 1);
       this.byOwner.delete(owner);
-      screens.removeScreen(owner);
+      if (!early) screens.removeScreen(owner);
       this.refresh();
     });
     return entry.leaving;
@@ -138,6 +143,30 @@ export class ScreenHost {
     const entry = this.top();
     if (!entry || entry.locked || !entry.view?.onAction) return false;
     return entry.view.onAction(action) !== false;
+  }
+
+  // A press with its device: { device: 'pad', index, button, action } or
+  // { device: 'keyboard', key, action }. Views that tell players apart take it whole;
+  // the others get the menu action.
+  input(press) {
+    const entry = this.top();
+    if (!entry || entry.locked) return false;
+    if (entry.view?.onInput) return entry.view.onInput(press) !== false;
+    return press.action ? this.action(press.action) : false;
+  }
+
+  // Device news ("gp-connected", "gp-disconnected") for every screen, covered or not
+  broadcast(name, data) {
+    for (const entry of [...this.stack]) {
+      if (entry.state !== 'leaving') entry.view?.onDevice?.(name, data);
+    }
+  }
+
+  // Every overlay the page shows leaves; the main screen is the game's to close
+  exitOverlays(except) {
+    for (const entry of [...this.stack]) {
+      if (entry !== except && !MAIN_SCREENS.has(entry.name)) this.exit(entry.owner);
+    }
   }
 
   isInteractive(entry) {
@@ -185,12 +214,27 @@ export class ScreenHost {
         screens.addOverlay(name, data);
         return true;
       },
-      close: () => host.exit(entry.owner),
+      close: (options) => host.exit(entry.owner, options),
       // Open the next overlay and let this one leave at the same time
       replace(name, data) {
         if (entry.locked || entry.state === 'leaving') return false;
         screens.addOverlay(name, data);
         host.exit(entry.owner);
+        return true;
+      },
+      // A match takes the place of every menu: the game enters it once the menus are gone
+      startMatch(config) {
+        if (entry.state === 'leaving') return false;
+        screens.setScreen('game-play', config);
+        host.exitOverlays();
+        return true;
+      },
+      // Leaves the match for the given overlays, opened in order (the last one on top)
+      leaveMatch(overlays) {
+        if (entry.state === 'leaving') return false;
+        screens.removeCurrent();
+        for (const [name, data] of overlays) screens.addOverlay(name, data);
+        host.exitOverlays();
         return true;
       },
     };

@@ -10,6 +10,10 @@ export const UI_SOUNDS = Object.freeze({
   glideOut: 'event:/UI/MenuGlideOut',
   popIn: 'event:/UI/MenuPopIn',
   popOut: 'event:/UI/MenuPopOut',
+  abilityAdd: 'event:/UI/MenuAbilityAdd',
+  abilityRemove: 'event:/UI/MenuAbilityRemove',
+  timerReady: 'event:/UI/MenuTimerReady',
+  timerGo: 'event:/UI/MenuTimerGo',
 });
 
 export const MENU_MUSIC = 'event:/Music/menuMain';

@@ -38,7 +38,7 @@ export function createMainMenu(ctx) {
 
   const handlers = {
     play: () => {
-      if (ctx.open('match-setup')) playSound('yes');
+      if (ctx.open('lobby')) playSound('yes');
     },
     settings: () => {
       if (ctx.open('settings')) playSound('yes');

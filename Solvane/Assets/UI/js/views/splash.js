@@ -13,7 +13,7 @@ export function createSplash(ctx) {
     </svg>
     <div class="splash-vessel">${flask({ className: 'splash-flask' })}</div>
     <h1 class="title splash-title">Solvane</h1>
-    <p class="lab-label splash-tagline">Creatures in the vessel &middot; Local arena for up to four</p>
+    <p class="lab-label splash-tagline">Creatures in the vessel &middot; A local arena for every pad in the room</p>
     <button type="button" class="splash-prompt" tabindex="-1">
       <span class="glyph glyph--pad glyph--start">Start</span><span class="glyph glyph--pad glyph--a">A</span>
       <span class="glyph glyph--key">Enter</span>

@@ -1,0 +1,448 @@
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+import {
+  calls, gameOpens, launch, pad, send, shown, spaceMessage, startAtMainMenu,
+} from './harness.js';
+
+const A = 0, B = 1, START = 6, UP = 11, DOWN = 12, LEFT = 13, RIGHT = 14;
+const VIRTUAL = 0x80000002;
+const TEAM_RGB = ['rgb(255, 255, 255)', 'rgb(161, 255, 115)', 'rgb(0, 228, 255)', 'rgb(255, 242, 0)'];
+
+let browser;
+before(async () => { browser = await launch(); });
+after(async () => { await browser?.close(); });
+
+async function openLobby(options = {}) {
+  const opened = await startAtMainMenu(browser, { gamepads: [0, 1, 2, 3], ...options });
+  await pad(opened.page, A);
+  await shown(opened.page, 'lobby');
+  return opened;
+}
+
+// The ability table marks what the game has built; tests open abilities up as their issues will
+const offerAbilities = (page, names) => page.evaluate(async (list) => {
+  const { ABILITIES } = await import('./js/abilities.js');
+  for (const ability of ABILITIES) ability.available = list.includes(ability.name);
+}, names);
+
+// Each joined player's card: name, device and readiness, in order
+const cards = (page) => page.locator('.lobby-card--player').evaluateAll((list) => list.map((card) => ({
+  name: card.querySelector('.card-name').textContent,
+  colour: getComputedStyle(card.querySelector('.card-name')).color,
+  kind: card.querySelector('.creature').dataset.kind,
+  device: card.querySelector('.card-device').textContent.trim(),
+  ready: card.classList.contains('is-set'),
+})));
+
+const lastScreenCall = async (page) => (await calls(page, 'setScreen')).at(-1) ?? null;
+const ownerOf = async (page, name) => Number(await page.locator(`.screen--${name}`).getAttribute('data-owner'));
+const gone = (page, name) => page.locator(`.screen--${name}`).waitFor({ state: 'detached' });
+
+const CONFIG = {
+  map: 'Arena',
+  modeName: 'battle',
+  killsMax: 3,
+  'respawn-time': 3,
+  botCount: 1,
+  players: [
+    { name: 'Player 1', id: 0, source: 1, gamepadIndex: 0, abilities: [] },
+    { name: 'Player 2', id: 1, source: 0, abilities: [] },
+    { name: 'Player 3', id: 2, source: 1, gamepadIndex: 3, abilities: [] },
+  ],
+};
+
+// A match as the game opens it: the match screen, with or without its countdown
+async function openMatch(page, config = CONFIG) {
+  const match = await gameOpens(page, 'game-play', config);
+  await shown(page, 'game-play');
+  return match;
+}
+
+const plates = (page) => page.locator('.plate').evaluateAll((list) => list.map((plate) => ({
+  name: plate.querySelector('.plate-name').textContent,
+  kills: Number(plate.querySelector('.plate-kills').textContent),
+  deaths: Number(plate.querySelector('.plate-deaths').textContent),
+  health: Number(getComputedStyle(plate).getPropertyValue('--health')),
+  dead: plate.classList.contains('is-dead'),
+})));
+
+describe('lobby', () => {
+  test('pads join with A or Start and the keyboard with Enter or a click; each leaves with Back', async () => {
+    const { page, errors } = await openLobby();
+    assert.deepEqual(await cards(page), []);
+    await pad(page, A, { index: 2 });
+    await pad(page, START, { index: 0 });
+    await page.keyboard.press('Enter');
+    // Computer players' pads and presses that are not fresh do not join
+    await pad(page, A, { index: VIRTUAL });
+    await pad(page, A, { index: 1, triggered: false });
+    assert.deepEqual(await cards(page), [
+      { name: 'Player 1', colour: TEAM_RGB[0], kind: 'Player_Stabby', device: '3Gamepad 3', ready: false },
+      { name: 'Player 2', colour: TEAM_RGB[1], kind: 'Player_Roundy', device: '1Gamepad 1', ready: false },
+      { name: 'Player 3', colour: TEAM_RGB[2], kind: 'Player_Blocky', device: '\u2328Keyboard & mouse', ready: false },
+    ]);
+
+    // Players after a leaver move up: the playerID, and so creature and colour, follow the order
+    await pad(page, B, { index: 2 });
+    await page.keyboard.press('Escape');
+    assert.deepEqual(await cards(page), [
+      { name: 'Player 1', colour: TEAM_RGB[0], kind: 'Player_Stabby', device: '1Gamepad 1', ready: false },
+    ]);
+    await page.click('.lobby-card--join');
+    await pad(page, A, { index: 3 });
+    assert.deepEqual((await cards(page)).map((c) => c.device), ['1Gamepad 1', '\u2328Keyboard & mouse', '4Gamepad 4']);
+
+    // A pad that goes away takes its player with it
+    await send(page, 'gp-disconnected', { index: 0, connected: false });
+    assert.deepEqual((await cards(page)).map((c) => c.device), ['\u2328Keyboard & mouse', '4Gamepad 4']);
+    // With players in, an unjoined pad's Back does not close the lobby
+    await pad(page, B, { index: 1 });
+    assert.equal(await page.locator('.screen--lobby').getAttribute('data-state'), 'active');
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test('today every creature carries Shoot and nothing else to choose', async () => {
+    const { page } = await openLobby();
+    await pad(page, A);
+    const card = page.locator('.lobby-card--player');
+    assert.deepEqual(await card.locator('.card-summary .chip').allTextContents(), ['Shoot']);
+    assert.equal(await card.locator('.card-ability').count(), 0);
+    await pad(page, START);
+    await pad(page, START);
+    assert.deepEqual((await lastScreenCall(page))[1].players[0].abilities, []);
+    await page.close();
+  });
+
+  test('players choose abilities and mutations from the offered ones, each ability once', async () => {
+    const { page } = await openLobby();
+    await offerAbilities(page, ['Bomb', 'Dash', 'Laser']);
+    await pad(page, A, { index: 1 });
+    const rows = () => page.locator('.lobby-card--player .card-ability b').allTextContents();
+    assert.deepEqual(await rows(), ['Add an ability']);
+
+    const presses = [RIGHT, RIGHT, // Bomb, then Dash
+      DOWN, RIGHT, A, RIGHT, RIGHT, A, LEFT, LEFT, LEFT, A, A, // Dash: Double on, Rush on, Blink on and off
+      DOWN, LEFT, // Laser, counted back from the end; Dash is taken
+      DOWN, RIGHT]; // Bomb
+    for (const button of presses) await pad(page, button, { index: 1 });
+    assert.deepEqual(await rows(), ['Dash', 'Laser', 'Bomb']);
+    assert.deepEqual(await page.locator('.lobby-card--player .card-summary .chip').allTextContents(),
+      ['Shoot', 'Dash +2', 'Laser', 'Bomb']);
+    assert.ok((await calls(page, 'audioPlay')).some(([name]) => name === 'event:/UI/MenuAbilityAdd'));
+
+    // Taking the middle one away closes the gap
+    await pad(page, UP, { index: 1 });
+    await pad(page, RIGHT, { index: 1 });
+    assert.deepEqual(await rows(), ['Dash', 'Bomb', 'Add another']);
+
+    await pad(page, START, { index: 1 });
+    await pad(page, START, { index: 1 });
+    assert.deepEqual((await lastScreenCall(page))[1].players[0].abilities, [
+      { name: 'Dash', mutations: ['Double', 'Rush'] },
+      { name: 'Bomb', mutations: [] },
+    ]);
+    await offerAbilities(page, []);
+    await page.close();
+  });
+
+  test('the match starts when everyone is ready, with the configuration the game reads', async () => {
+    const { page } = await openLobby();
+    const lobby = await ownerOf(page, 'lobby');
+    const menu = await ownerOf(page, 'main-menu');
+    await pad(page, A, { index: 3 });
+    await page.keyboard.press('Enter');
+
+    // Settings are shared: the pad player walks down into them
+    await pad(page, DOWN, { index: 3 }); // Arena
+    await pad(page, RIGHT, { index: 3 }); // one arena: stays
+    await pad(page, DOWN, { index: 3 }); // Mode
+    await pad(page, DOWN, { index: 3 }); // Kill limit
+    await pad(page, LEFT, { index: 3 });
+    await pad(page, LEFT, { index: 3 });
+    await pad(page, DOWN, { index: 3 }); // Respawn
+    await pad(page, RIGHT, { index: 3 });
+    await pad(page, DOWN, { index: 3 }); // Bots
+    await pad(page, RIGHT, { index: 3 });
+    await pad(page, RIGHT, { index: 3 });
+
+    // Start readies the player who pressed it; the match waits for the rest
+    await pad(page, START, { index: 3 });
+    await pad(page, START, { index: 3 });
+    assert.deepEqual(await calls(page, 'setScreen'), []);
+    assert.match(await page.locator('.lobby-start-status').innerText(), /waiting for player 2/i);
+    await page.keyboard.press('Enter'); // the keyboard player's Ready
+    assert.deepEqual((await cards(page)).map((c) => c.ready), [true, true]);
+    // The mouse steps a setting too, and starts
+    await page.click('[data-row="setting:botCount"] [data-step="left"]');
+    await page.click('.lobby-start');
+
+    assert.deepEqual(await calls(page, 'setScreen'), [['game-play', {
+      map: 'Arena',
+      modeName: 'battle',
+      killsMax: 8,
+      'respawn-time': 4,
+      botCount: 1,
+      players: [
+        { name: 'Player 1', id: 0, source: 1, gamepadIndex: 3, abilities: [] },
+        { name: 'Player 2', id: 1, source: 0, abilities: [] },
+      ],
+    }]]);
+    // The menus make way for the match; the menu music ends
+    await gone(page, 'lobby');
+    await gone(page, 'main-menu');
+    const removed = (await calls(page, 'removeScreen')).map(([id]) => id);
+    assert.ok(removed.includes(lobby) && removed.includes(menu));
+    assert.deepEqual((await calls(page, 'audioStop')).at(-1), ['event:/Music/menuMain', true]);
+    await page.close();
+  });
+
+  test('a ready player\'s Back unreadies, the next leaves; nobody can start an empty lobby', async () => {
+    const { page } = await openLobby();
+    await page.click('.lobby-start');
+    await pad(page, START, { index: VIRTUAL });
+    assert.deepEqual(await calls(page, 'setScreen'), []);
+    await pad(page, A);
+    await pad(page, A); // Ready row
+    assert.deepEqual((await cards(page)).map((c) => c.ready), [true]);
+    await pad(page, B);
+    assert.deepEqual((await cards(page)).map((c) => c.ready), [false]);
+    await pad(page, B);
+    assert.deepEqual(await cards(page), []);
+    await page.close();
+  });
+});
+
+describe('countdown', () => {
+  test('3, 2, 1, go: the overlay is removed at go, and play begins', async () => {
+    const { page } = await openLobby();
+    await openMatch(page);
+    const seen = page.evaluate(() => new Promise((resolve) => {
+      const steps = [];
+      const watch = new MutationObserver(() => {
+        const step = document.querySelector('.screen--countdown-overlay')?.dataset.step;
+        if (step && steps.at(-1) !== step) steps.push(step);
+        if (step === 'Go') resolve({ steps, at: performance.now() });
+      });
+      watch.observe(document.getElementById('stage'), { subtree: true, attributes: true, childList: true });
+    }));
+    const countdown = await gameOpens(page, 'countdown-overlay', CONFIG);
+    const started = await page.evaluate(() => performance.now());
+    const { steps, at } = await seen;
+    assert.deepEqual(steps, ['3', '2', '1', 'Go']);
+    assert.ok(at - started >= 2900, `go came after ${at - started} ms`);
+    assert.deepEqual((await calls(page, 'removeScreen')).at(-1), [countdown]);
+    await gone(page, 'countdown-overlay');
+    const sounds = (await calls(page, 'audioPlay')).map(([name]) => name);
+    assert.equal(sounds.filter((name) => name === 'event:/UI/MenuTimerReady').length, 3);
+    assert.equal(sounds.filter((name) => name === 'event:/UI/MenuTimerGo').length, 1);
+    // The match has the mouse again
+    assert.deepEqual((await calls(page, 'setCursorWarped')).at(-1), [true]);
+    await page.close();
+  });
+});
+
+describe('in-match display', () => {
+  test('plates follow "player-health", "player-respawn" and "player-death"; the feed colours each name', async () => {
+    const { page, errors } = await openLobby();
+    const match = await openMatch(page);
+    assert.deepEqual((await plates(page)).map((p) => p.name), ['Player 1', 'Player 2', 'Player 3', 'CPU 1']);
+    assert.match(await page.locator('.hud-goal').innerText(), /Battle\s*First to 3/i);
+
+    await spaceMessage(page, match, 'player-health', { player: 1, health: 0.25, damage: 25 });
+    await spaceMessage(page, match, 'player-death', {
+      message: '{Player 1} shot {Player 2}', dier: { id: 1, deaths: 1 }, killer: { id: 0, kills: 1 }, type: 0,
+    });
+    await spaceMessage(page, match, 'player-death', {
+      message: '{CPU 1} dissolved in the solution', dier: { id: 3, deaths: 1 }, killer: null, type: 1,
+    });
+    await spaceMessage(page, match, 'player-respawn', { player: 1 });
+    assert.deepEqual(await plates(page), [
+      { name: 'Player 1', kills: 1, deaths: 0, health: 1, dead: false },
+      { name: 'Player 2', kills: 0, deaths: 1, health: 1, dead: false },
+      { name: 'Player 3', kills: 0, deaths: 0, health: 1, dead: false },
+      { name: 'CPU 1', kills: 0, deaths: 1, health: 0, dead: true },
+    ]);
+
+    const feed = await page.locator('.feed-entry').evaluateAll((list) => list.map((entry) => ({
+      text: entry.textContent,
+      names: [...entry.querySelectorAll('.feed-name')].map((name) => [name.textContent, getComputedStyle(name).color]),
+    })));
+    assert.deepEqual(feed, [
+      { text: 'CPU 1 dissolved in the solution', names: [['CPU 1', TEAM_RGB[3]]] },
+      { text: 'Player 1 shot Player 2', names: [['Player 1', TEAM_RGB[0]], ['Player 2', TEAM_RGB[1]]] },
+    ]);
+
+    // Names are text, not markup; a player the configuration did not list is a computer player
+    await spaceMessage(page, match, 'player-death', {
+      message: '{} <b>fell</b> {CPU 2}', dier: { id: 4, deaths: 1 }, killer: null, type: 1,
+    });
+    assert.equal(await page.locator('.feed-entry').first().textContent(), '<b>fell</b> CPU 2');
+    assert.equal((await plates(page)).at(-1).name, 'CPU 2');
+
+    // The feed keeps the newest few
+    for (let i = 0; i < 6; i++) {
+      await spaceMessage(page, match, 'player-death', {
+        message: `{Player 3} shot {Player 1} ${i}`, dier: { id: 0, deaths: i + 1 }, killer: { id: 2, kills: i + 1 }, type: 0,
+      });
+    }
+    assert.equal(await page.locator('.feed-entry').count(), 5);
+    // The kill that reaches the limit crowns its player at once
+    assert.match(await page.locator('.hud-banner').innerText(), /Player 3\s*wins/);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+});
+
+describe('pause', () => {
+  for (const [how, press] of [
+    ['Escape', (page) => page.keyboard.press('Escape')],
+    ['a pad\'s Start', (page) => pad(page, START, { index: 3 })],
+  ]) {
+    test(`${how} pauses the match; Back and Start resume`, async () => {
+      const { page } = await openLobby();
+      await openMatch(page);
+      // Gameplay buttons are not the page's business
+      await pad(page, B, { index: 3 });
+      await pad(page, A, { index: 3 });
+      await page.keyboard.press('Enter');
+      assert.deepEqual((await calls(page, 'addOverlay')).filter(([name]) => name === 'pause'), []);
+
+      await press(page);
+      await shown(page, 'pause');
+      assert.equal((await calls(page, 'addOverlay')).filter(([name]) => name === 'pause').length, 1);
+      assert.deepEqual((await calls(page, 'showCursor')).at(-1), [true]);
+      const pause = await ownerOf(page, 'pause');
+      await pad(page, START, { index: 3 });
+      await gone(page, 'pause');
+      assert.deepEqual((await calls(page, 'removeScreen')).at(-1), [pause]);
+      assert.deepEqual((await calls(page, 'setCursorWarped')).at(-1), [true]);
+
+      await press(page);
+      await shown(page, 'pause');
+      await page.keyboard.press('Escape');
+      await gone(page, 'pause');
+      await page.close();
+    });
+  }
+
+  test('Back to lobby leaves the match for the lobby as the players left it', async () => {
+    const { page } = await openLobby();
+    await pad(page, A, { index: 2 });
+    await page.keyboard.press('Enter');
+    await pad(page, START, { index: 2 });
+    await page.keyboard.press('Enter');
+    await pad(page, START, { index: 2 });
+    const config = (await lastScreenCall(page))[1];
+    await gone(page, 'lobby');
+    await openMatch(page, config);
+    await page.keyboard.press('Escape');
+    await shown(page, 'pause');
+    await pad(page, DOWN);
+    await pad(page, A);
+    await gone(page, 'pause');
+    assert.equal((await calls(page, 'removeCurrent')).length, 1);
+    assert.deepEqual((await calls(page, 'addOverlay')).slice(-2), [['main-menu'], ['lobby']]);
+    await shown(page, 'lobby');
+    assert.deepEqual((await cards(page)).map((c) => [c.name, c.device, c.ready]), [
+      ['Player 1', '3Gamepad 3', false], ['Player 2', '\u2328Keyboard & mouse', false],
+    ]);
+    await page.close();
+  });
+
+  test('Quit asks for a second press', async () => {
+    const { page } = await openLobby();
+    await openMatch(page);
+    await page.keyboard.press('Escape');
+    await shown(page, 'pause');
+    await page.keyboard.press('ArrowUp');
+    await page.keyboard.press('Enter');
+    assert.deepEqual(await calls(page, 'exit'), []);
+    await page.keyboard.press('Enter');
+    assert.equal((await calls(page, 'exit')).length, 1);
+    await page.close();
+  });
+});
+
+describe('gamepad disconnected', () => {
+  test('names the player, and goes when their pad returns or someone resumes', async () => {
+    const { page } = await openLobby();
+    await openMatch(page);
+    const first = await gameOpens(page, 'gamepad-disconnected', { index: 3 });
+    await shown(page, 'gamepad-disconnected');
+    assert.match(await page.locator('.screen--gamepad-disconnected').innerText(), /Player 3 lost their gamepad/);
+    await send(page, 'gp-connected', { index: 1, connected: true });
+    assert.equal(await page.locator('.screen--gamepad-disconnected').count(), 1);
+    await send(page, 'gp-connected', { index: 3, connected: true });
+    await gone(page, 'gamepad-disconnected');
+    assert.deepEqual((await calls(page, 'removeScreen')).at(-1), [first]);
+
+    const second = await gameOpens(page, 'gamepad-disconnected', { index: 0 });
+    await shown(page, 'gamepad-disconnected');
+    await pad(page, A, { index: 3 });
+    await gone(page, 'gamepad-disconnected');
+    assert.deepEqual((await calls(page, 'removeScreen')).at(-1), [second]);
+    await page.close();
+  });
+});
+
+describe('after the match', () => {
+  const STATS = [
+    { playerID: 0, teamID: 0, playerName: 'Player 1', baseAbilities: [], kills: 2, deaths: 3, envDeaths: 1, 'shoot-auto-toggle': 0 },
+    { playerID: 1, teamID: 1, playerName: 'Player 2', baseAbilities: ['Dash'], kills: 3, deaths: 1, envDeaths: 0 },
+    { playerID: 2, teamID: 2, playerName: 'Player 3', baseAbilities: [], kills: 0, deaths: 2, envDeaths: 2 },
+    { playerID: 3, teamID: 3, playerName: 'CPU 1', baseAbilities: ['Bomb', 'Poison'], kills: 2, deaths: 1, envDeaths: 0 },
+  ];
+
+  async function openResults(page) {
+    const match = await openMatch(page);
+    await spaceMessage(page, match, 'player-death', {
+      message: '{Player 2} shot {Player 1}', dier: { id: 0, deaths: 3 }, killer: { id: 1, kills: 3 }, type: 0,
+    });
+    await gameOpens(page, 'game-post', { config: CONFIG, playerStats: STATS, stats: {} });
+    await shown(page, 'game-post');
+    return match;
+  }
+
+  test('"game-post" crowns the winner and lists everyone\'s statistics', async () => {
+    const { page } = await openLobby();
+    await openResults(page);
+    assert.match(await page.locator('.post-title').innerText(), /Player 2\s*wins/);
+    const rows = await page.locator('.post-table tbody tr').evaluateAll((list) => list.map((row) =>
+      [...row.querySelectorAll('td')].map((cell) => cell.innerText.replace(/\s+/g, ' ').trim())));
+    assert.deepEqual(rows, [
+      ['1', 'Player 2', '3', '1', '0', 'Shoot Dash'],
+      ['2', 'CPU 1', '2', '1', '0', 'Shoot Bomb Poison'],
+      ['3', 'Player 1', '2', '3', '1', 'Shoot'],
+      ['4', 'Player 3', '0', '2', '2', 'Shoot'],
+    ]);
+    await page.close();
+  });
+
+  for (const [choice, presses, expect] of [
+    ['Rematch', [], async (page) => {
+      assert.deepEqual(await calls(page, 'setScreen'), [['game-play', CONFIG]]);
+      assert.deepEqual(await calls(page, 'removeCurrent'), []);
+    }],
+    ['Lobby', [RIGHT], async (page) => {
+      assert.equal((await calls(page, 'removeCurrent')).length, 1);
+      assert.deepEqual((await calls(page, 'addOverlay')).slice(-2), [['main-menu'], ['lobby']]);
+    }],
+    ['Main menu', [RIGHT, RIGHT], async (page) => {
+      assert.equal((await calls(page, 'removeCurrent')).length, 1);
+      assert.deepEqual((await calls(page, 'addOverlay')).at(-1), ['main-menu']);
+    }],
+  ]) {
+    test(`${choice} leaves the results`, async () => {
+      const { page } = await openLobby();
+      await openResults(page);
+      const post = await ownerOf(page, 'game-post');
+      for (const button of presses) await pad(page, button);
+      await pad(page, A);
+      await expect(page);
+      await gone(page, 'game-post');
+      assert.ok((await calls(page, 'removeScreen')).some(([id]) => id === post));
+      await page.close();
+    });
+  }
+});
