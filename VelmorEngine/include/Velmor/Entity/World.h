@@ -2,7 +2,7 @@
 
 #include <Velmor/Entity/Entity.h>
 #include <Velmor/Entity/Filter.h>
-#include <Velmor/Graphics/Camera.h>
+#include <Velmor/Entity/Camera.h>
 #include <Velmor/Utilities/Assert.h>
 #include <Velmor/Utilities/Json.h>
 #include <Velmor/Utilities/TypeKey.h>

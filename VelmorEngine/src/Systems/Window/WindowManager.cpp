@@ -1,4 +1,4 @@
-#include <Velmor/Graphics/Camera.h>
+#include <Velmor/Entity/Camera.h>
 #include <Velmor/Graphics/RenderEffect.h>
 #include <Velmor/Graphics/RenderSystem.h>
 #include <Velmor/Physics/Dynamics/PhysicsDebugDrawer.h>
