@@ -9,6 +9,9 @@
 #include <Combat/HealthComponent.h>
 #include <Players/CharacterController.h>
 #include <Players/PlayerComponent.h>
+#include <Players/TeamColours.h>
+
+#include <Velmor/Graphics/Renderable.h>
 
 #include <Velmor/Testing/Failure.h>
 
@@ -125,6 +128,29 @@ TEST_F(AbilityTest, SticksMoveAndTurnAPadPlayer)
   EXPECT_FALSE(controller->IsMoving());
   // Letting the right stick go keeps the facing
   EXPECT_NEAR(pat->GetTransform()->rotation.z, 3.1415927f / 2.0f, 1e-4f);
+}
+
+TEST_F(AbilityTest, AStunSpinsItsImageAndIgnoresAnotherUntilItEnds)
+{
+  Entity* pat = game.Player(1).entity;
+  Control* control = pat->GetComponent<PlayerComponent>()->GetAbilities().Get<Control>();
+  control->Stun(1.0f);
+  ASSERT_TRUE(control->IsStunned());
+  // The newest child: after the collider and the blood emitter
+  Entity* image = pat->GetTransform()->GetChildren().back()->GetEntity();
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->GetComponent<Renderable>()->GetTint().g, GetTeamColour(1).g);
+
+  control->Stun(5.0f);
+  game.Frames(30);
+  const float turned = image->GetTransform()->rotation.z;
+  EXPECT_GT(turned, 3.0f); // going the negative way round from 0
+  EXPECT_LT(turned, 6.2f);
+  game.Frames(35);
+  // The second stun was ignored: the first one's second is over
+  EXPECT_FALSE(control->IsStunned());
+  EXPECT_TRUE(control->stunnable);
+  EXPECT_TRUE(image->IsDeleting() || !image->IsActive());
 }
 
 TEST(ControlKeys, FirstMatchOfTheHeldKeys)

@@ -13,11 +13,22 @@ using namespace Velmor::ECS;
 TEST(ComponentOrder, TheGameListFixesTheIdsOfEveryTypeBuiltSoFar)
 {
   SetComponentOrder();
-  const std::pair<std::string, int> expected[] = {{"AccelerationZone", 4}, {"AnimationComponent", 5},
-                                                  {"AudioEmitters", 6},    {"KinematicChild", 15},
-                                                  {"OrbitData", 17},       {"ParticleEmitter", 18},
-                                                  {"Renderable", 20},      {"RigidBody2D", 21},
-                                                  {"Transform", 23},       {"Zone", 24}};
+  const std::pair<std::string, int> expected[] = {{"PlayerCreatorComponent", 0},
+                                                  {"AccelerationZone", 4},
+                                                  {"AnimationComponent", 5},
+                                                  {"AudioEmitters", 6},
+                                                  {"CharacterController", 9},
+                                                  {"DamageComponent", 11},
+                                                  {"HealthComponent", 13},
+                                                  {"InfectedComponent", 14},
+                                                  {"KinematicChild", 15},
+                                                  {"OrbitData", 17},
+                                                  {"ParticleEmitter", 18},
+                                                  {"PlayerComponent", 19},
+                                                  {"Renderable", 20},
+                                                  {"RigidBody2D", 21},
+                                                  {"Transform", 23},
+                                                  {"Zone", 24}};
   for (const auto& [name, id] : expected)
   {
     ComponentTypeID actual = InvalidComponentType;

@@ -9,6 +9,7 @@
 #include <Velmor/Graphics/Renderable.h>
 #include <Velmor/Particles/ParticleEmitter.h>
 #include <Velmor/Physics/Dynamics/RigidBody2D.h>
+#include <Velmor/Systems/Screen/Screen.h>
 
 #include <gtest/gtest.h>
 
@@ -99,6 +100,31 @@ TEST(PlayerDeath, TheArenaKillsAfterAShotCreditTheShooter)
   // Without a shooter nobody is credited
   HealthOf(bo)->ApplyDamage(std::make_shared<VerbEnvironment>(100.0f, "dissolved"));
   EXPECT_EQ(log.killers, (std::vector<int>{0, -1}));
+}
+
+TEST(PlayerDeath, ThePageHearsOfRespawnsAndHealth)
+{
+  std::vector<std::string> messages;
+  std::vector<Json> data;
+  Space::SetPageEventSink(
+      [&](const std::string& event, const Json& message)
+      {
+        messages.push_back(event + " " + message["name"].string_value());
+        std::string error;
+        data.push_back(Json::parse(message["data"].string_value(), error));
+      });
+  OverlayScreen screen("game-play");
+  GameWorld game;
+  game.world->SetOwner(&screen);
+  game.StartMatch(R"([{"name": "Ana", "id": 0, "source": 0}])");
+  game.Player(0).entity->GetComponent<HealthComponent>()->ApplyDamage(MakeVerbDamage(40.0f, 3, "shot"));
+  Space::SetPageEventSink({});
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages, (std::vector<std::string>{"s-msg player-respawn", "s-msg player-health"}));
+  EXPECT_EQ(data[0]["player"].int_value(), 0);
+  EXPECT_EQ(data[1]["player"].int_value(), 0);
+  EXPECT_NEAR(data[1]["health"].number_value(), 0.6, 1e-6);
+  EXPECT_EQ(data[1]["damage"].number_value(), 40.0);
 }
 
 TEST(PlayerDeath, ARespawnDueForAPlayerAliveAgainSpawnsNoSecondCreature)
