@@ -8,7 +8,7 @@
 #include <Velmor/Entity/Systems/FilterSystem.h>
 #include <Velmor/Entity/World.h>
 #include <Velmor/Math/Vector2.h>
-#include <Velmor/Utilities/Application.h>
+#include <Velmor/Application/Application.h>
 
 #include <benchmark/benchmark.h>
 

@@ -9,7 +9,7 @@
 #include <Velmor/Particles/ParticleEmitter.h>
 #include <Velmor/Systems/Utilities/TimerManager.h>
 #include <Velmor/Systems/Utilities/TweenManager.h>
-#include <Velmor/Utilities/Application.h>
+#include <Velmor/Application/Application.h>
 
 #include <benchmark/benchmark.h>
 

@@ -10,7 +10,7 @@
 #include <Velmor/Graphics/Renderable.h>
 #include <Velmor/Systems/Content/ContentManager.h>
 #include <Velmor/Systems/Window/WindowManager.h>
-#include <Velmor/Utilities/Application.h>
+#include <Velmor/Application/Application.h>
 
 #include <GL/glew.h>
 #include <benchmark/benchmark.h>

@@ -7,7 +7,7 @@
 #include <Velmor/Systems/UI/UISystem.h>
 #include <Velmor/Systems/Utilities/TimerManager.h>
 #include <Velmor/Systems/Window/WindowManager.h>
-#include <Velmor/Utilities/Application.h>
+#include <Velmor/Application/Application.h>
 
 #include <GL/glew.h>
 #include <SDL.h>

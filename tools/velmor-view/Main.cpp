@@ -14,7 +14,7 @@
 #include <Velmor/Systems/Utilities/TimerManager.h>
 #include <Velmor/Systems/Utilities/TweenManager.h>
 #include <Velmor/Systems/Window/WindowManager.h>
-#include <Velmor/Utilities/Application.h>
+#include <Velmor/Application/Application.h>
 #include <Velmor/Utilities/Assert.h>
 #include <Velmor/Utilities/Json.h>
 

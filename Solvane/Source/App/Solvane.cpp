@@ -3,7 +3,7 @@
 #include <Dev/DebugKeys.h>
 #include <Dev/UnattendedRun.h>
 
-#include <Velmor/Graphics/Color.h>
+#include <Velmor/Math/Color.h>
 #include <Velmor/Math/Vector2.h>
 #include <Velmor/Systems/Audio/AudioManager.h>
 #include <Velmor/Systems/Content/ContentManager.h>

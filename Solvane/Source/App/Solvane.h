@@ -1,6 +1,6 @@
 #pragma once
 
-#include <Velmor/Utilities/Application.h>
+#include <Velmor/Application/Application.h>
 
 #include <memory>
 

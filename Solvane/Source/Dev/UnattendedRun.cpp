@@ -3,7 +3,7 @@
 #include "Milestones.h"
 
 #include <Velmor/Systems/UI/UISystem.h>
-#include <Velmor/Utilities/Application.h>
+#include <Velmor/Application/Application.h>
 
 #include <SDL.h>
 

@@ -18,7 +18,7 @@
 #include <Velmor/Systems/Input/MouseManager.h>
 #include <Velmor/Systems/Utilities/TimerManager.h>
 #include <Velmor/Systems/Utilities/TweenManager.h>
-#include <Velmor/Utilities/Application.h>
+#include <Velmor/Application/Application.h>
 
 #include <cstdint>
 #include <memory>

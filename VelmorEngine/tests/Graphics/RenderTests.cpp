@@ -12,7 +12,7 @@
 #include <Velmor/Graphics/Shader.h>
 #include <Velmor/Systems/Content/ContentManager.h>
 #include <Velmor/Systems/Window/WindowManager.h>
-#include <Velmor/Utilities/Application.h>
+#include <Velmor/Application/Application.h>
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>

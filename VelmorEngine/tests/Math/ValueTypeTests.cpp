@@ -1,4 +1,4 @@
-#include <Velmor/Graphics/Color.h>
+#include <Velmor/Math/Color.h>
 #include <Velmor/Math/Range.h>
 #include <Velmor/Math/VelmorMath.h>
 #include <Velmor/Utilities/TimeSpan.h>

@@ -13,7 +13,7 @@
 #include <Velmor/Systems/Utilities/TimerManager.h>
 #include <Velmor/Systems/Utilities/TweenManager.h>
 #include <Velmor/Testing/Failure.h>
-#include <Velmor/Utilities/Application.h>
+#include <Velmor/Application/Application.h>
 
 #include <gmock/gmock.h>
 

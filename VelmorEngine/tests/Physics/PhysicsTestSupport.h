@@ -15,7 +15,7 @@
 #include <Velmor/Physics/Dynamics/RigidBody2D.h>
 #include <Velmor/Physics/Dynamics/Simulation.h>
 #include <Velmor/Systems/Utilities/TweenManager.h>
-#include <Velmor/Utilities/Application.h>
+#include <Velmor/Application/Application.h>
 
 #include <cstdint>
 #include <string>

@@ -2,7 +2,7 @@
 
 // A GLSL program built from a vertex and a fragment source, with a cache of uniform locations
 
-#include <Velmor/Graphics/Color.h>
+#include <Velmor/Math/Color.h>
 #include <Velmor/Math/Matrix3.h>
 #include <Velmor/Math/Vector2.h>
 

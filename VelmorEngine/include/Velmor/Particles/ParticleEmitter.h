@@ -1,7 +1,7 @@
 #pragma once
 
 #include <Velmor/Entity/Components/ComponentRegistrar.h>
-#include <Velmor/Graphics/Color.h>
+#include <Velmor/Math/Color.h>
 #include <Velmor/Particles/ParticleEffect.h>
 #include <Velmor/Utilities/TimeSpan.h>
 

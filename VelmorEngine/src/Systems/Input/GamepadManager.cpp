@@ -1,6 +1,6 @@
 #include <Velmor/Systems/Input/GamepadManager.h>
 #include <Velmor/Systems/Window/WindowManager.h>
-#include <Velmor/Utilities/Application.h>
+#include <Velmor/Application/Application.h>
 #include <Velmor/Utilities/Assert.h>
 
 #include <algorithm>

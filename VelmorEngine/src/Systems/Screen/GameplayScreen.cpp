@@ -6,7 +6,7 @@
 #include <Velmor/Systems/Utilities/TimerManager.h>
 #include <Velmor/Systems/Utilities/Tween.h>
 #include <Velmor/Systems/Utilities/TweenManager.h>
-#include <Velmor/Utilities/Application.h>
+#include <Velmor/Application/Application.h>
 
 namespace Velmor
 {

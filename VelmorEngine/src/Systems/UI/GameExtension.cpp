@@ -6,7 +6,7 @@
 #include <Velmor/Systems/Screen/ScreenManager.h>
 #include <Velmor/Systems/UI/UISystem.h>
 #include <Velmor/Systems/Window/WindowManager.h>
-#include <Velmor/Utilities/Application.h>
+#include <Velmor/Application/Application.h>
 #include <Velmor/Utilities/Assert.h>
 
 #include <SDL.h>

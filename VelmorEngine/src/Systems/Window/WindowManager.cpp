@@ -3,7 +3,7 @@
 #include <Velmor/Graphics/RenderSystem.h>
 #include <Velmor/Physics/Dynamics/PhysicsDebugDrawer.h>
 #include <Velmor/Systems/Window/WindowManager.h>
-#include <Velmor/Utilities/Application.h>
+#include <Velmor/Application/Application.h>
 #include <Velmor/Utilities/Assert.h>
 
 #include <GL/glew.h>

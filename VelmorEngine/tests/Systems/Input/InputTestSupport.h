@@ -4,7 +4,7 @@
 // gamepads, and a log of the gamepad manager's events
 
 #include <Velmor/Systems/Input/GamepadManager.h>
-#include <Velmor/Utilities/Application.h>
+#include <Velmor/Application/Application.h>
 
 #include <SDL.h>
 #include <gmock/gmock.h>

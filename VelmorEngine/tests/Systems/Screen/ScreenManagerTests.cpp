@@ -9,7 +9,7 @@
 #include <Velmor/Systems/Utilities/Tween.h>
 #include <Velmor/Systems/Utilities/TweenManager.h>
 #include <Velmor/Testing/Failure.h>
-#include <Velmor/Utilities/Application.h>
+#include <Velmor/Application/Application.h>
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include <Velmor/Systems/Utilities/TimerManager.h>
 #include <Velmor/Systems/Utilities/TweenManager.h>
-#include <Velmor/Utilities/Application.h>
+#include <Velmor/Application/Application.h>
 
 #include <cstdint>
 

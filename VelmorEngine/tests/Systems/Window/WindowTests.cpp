@@ -2,7 +2,7 @@
 
 #include <Velmor/Systems/Window/WindowManager.h>
 #include <Velmor/Testing/Failure.h>
-#include <Velmor/Utilities/Application.h>
+#include <Velmor/Application/Application.h>
 
 #include <GL/glew.h>
 #include <SDL_image.h>

@@ -5,7 +5,7 @@
 // the middle value to the end one over the second duration (linear easing, the particle's tweens)
 
 #include <Velmor/Entity/Entity.h>
-#include <Velmor/Graphics/Color.h>
+#include <Velmor/Math/Color.h>
 #include <Velmor/Math/Range.h>
 #include <Velmor/Particles/ParticleEffect.h>
 #include <Velmor/Systems/Utilities/Tween.h>

@@ -2,7 +2,7 @@
 
 // Effects that set one value of a particle at birth, and the one that ends its life
 
-#include <Velmor/Graphics/Color.h>
+#include <Velmor/Math/Color.h>
 #include <Velmor/Math/Range.h>
 #include <Velmor/Math/Vector2.h>
 #include <Velmor/Particles/ParticleEffect.h>

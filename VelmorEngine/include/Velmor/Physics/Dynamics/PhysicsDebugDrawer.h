@@ -1,7 +1,7 @@
 #pragma once
 
 #include <Velmor/Entity/Systems/EntitySystem.h>
-#include <Velmor/Graphics/Color.h>
+#include <Velmor/Math/Color.h>
 #include <Velmor/Math/Matrix3.h>
 #include <Velmor/Math/Vector2.h>
 #include <Velmor/Physics/Collision/Ray.h>

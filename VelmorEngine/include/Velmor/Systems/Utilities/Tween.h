@@ -4,7 +4,7 @@
 // item, so a sequence runs item after item, one step per frame; a group's items run side by side.
 // A TweenID is a plain value: operations on an id whose tween is gone do nothing
 
-#include <Velmor/Graphics/Color.h>
+#include <Velmor/Math/Color.h>
 #include <Velmor/Math/Vector2.h>
 #include <Velmor/Math/Vector3.h>
 #include <Velmor/Systems/Utilities/Ease.h>

@@ -1,5 +1,5 @@
 #include <Velmor/Testing/Failure.h>
-#include <Velmor/Utilities/Application.h>
+#include <Velmor/Application/Application.h>
 #include <Velmor/Utilities/Utils.h>
 
 #include <gtest/gtest.h>

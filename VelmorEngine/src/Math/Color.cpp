@@ -1,4 +1,4 @@
-#include <Velmor/Graphics/Color.h>
+#include <Velmor/Math/Color.h>
 
 #include <Velmor/Utilities/Assert.h>
 

@@ -1,7 +1,7 @@
 // The message box that tells a player where the report is, shown as the process ends after a
 // failed check. Kept apart from the report writer, which needs no window system
 
-#include "ErrorReport.h"
+#include "Utilities/ErrorReport.h"
 
 #include <SDL.h>
 
