@@ -98,9 +98,9 @@ public:
   /// 0 outside the frame
   std::uint32_t GetPagePixel(int x, int y) const;
 
-  /// The engine's own parts behind the page, for its tests
+  /// The page behind it (a type private to the engine), for the engine's own tests
   PageSession& GetPageSession() { return *page_; }
-  BrowserProcess* GetBrowserProcess() { return browser_.get(); }
+
   void SetPageEventObserver(PageEventObserver observer) { observer_ = std::move(observer); }
 
   /// The page called ready: UI_READY the first time after a start; after a reload the game put
