@@ -302,7 +302,11 @@ void PlayerSystem::burst(Entity* entity, PlayerInformation& victim)
   victim.entity = nullptr;
   entity->GetComponent<HealthComponent>()->SetInvulnerable(true);
   if (CharacterController* controller = entity->GetComponent<CharacterController>())
+  {
     controller->SetLocked(true);
+    // Without a direction the ramp-down moves nothing: the body stays where it died
+    controller->SetDirection(Vector2(0.0f, 0.0f));
+  }
   if (RigidBody2D* body = entity->GetComponent<RigidBody2D>())
   {
     body->SetBodyType(BodyType::Ghost);

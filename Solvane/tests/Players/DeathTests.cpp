@@ -52,6 +52,12 @@ TEST(PlayerDeath, ShotDeadBurstsIsCreditedAndRespawnsAfterThreeSeconds)
   game.Frames(20, 16);
   EXPECT_FALSE(blood->emit);
 
+  // Killed on the run, it stops where it dies
+  CharacterController* controller = body->GetComponent<CharacterController>();
+  controller->SetDirection(Vector2(0.0f, 1.0f));
+  controller->SetMoving(true);
+  game.Frames(30, 16);
+  ASSERT_GT(body->GetComponent<RigidBody2D>()->GetVelocity().Length(), 10.0f);
   HealthOf(bo)->ApplyDamage(MakeVerbDamage(60.0f, 0, "popped"));
   EXPECT_EQ(bo.entity, nullptr);
   EXPECT_EQ(bo.stats.Get("deaths"), 1);
@@ -62,7 +68,9 @@ TEST(PlayerDeath, ShotDeadBurstsIsCreditedAndRespawnsAfterThreeSeconds)
   EXPECT_TRUE(body->GetComponent<CharacterController>()->IsLocked());
   EXPECT_EQ(body->GetComponent<RigidBody2D>()->GetBodyType(), BodyType::Ghost);
   EXPECT_TRUE(body->GetComponent<PlayerComponent>()->GetAbilities().GetAbilities()[0]->IsDisabled());
-  game.Frames(62, 16);
+  game.Frame(16);
+  EXPECT_FLOAT_EQ(body->GetComponent<RigidBody2D>()->GetVelocity().Length(), 0.0f);
+  game.Frames(61, 16);
   EXPECT_LT(body->GetComponent<Renderable>()->GetTint().a, 0.6f);
 
   // Gone after the fade, back at three seconds and not before
