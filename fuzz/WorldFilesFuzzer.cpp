@@ -81,8 +81,7 @@ void removeScratch()
 }
 
 // Runs one reader on a fresh world; only a FailureException is an expected way out
-template <typename Read>
-void attempt(Read read)
+template <typename Read> void attempt(Read read)
 {
   World world;
   world.GetEntityManager()->SetTemplateFolder("Assets/Entities/");
@@ -119,7 +118,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
                                                  {".type": "FuzzMarker", "label": "crate"}]})";
   const std::string heavy = R"({".base": "Crate", ".components": [{".type": "FuzzValues", "number": 3}]})";
   write("Assets/Entities/Crate.entity", reinterpret_cast<const std::uint8_t*>(crate.data()), crate.size());
-  write("Assets/Entities/HeavyCrate.entity", reinterpret_cast<const std::uint8_t*>(heavy.data()), heavy.size());
+  write("Assets/Entities/HeavyCrate.entity", reinterpret_cast<const std::uint8_t*>(heavy.data()),
+        heavy.size());
   return 0;
 }
 
@@ -129,11 +129,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   write("Assets/Entities/Fuzz.entity", data, size);
 
   attempt([](World& world) { world.Load("Assets/Worlds/Fuzz"); });
-  attempt([](World& world) {
-    // Twice: the second entity comes from the template cache
-    world.CreateEntity("Fuzz");
-    world.CreateEntity("Fuzz");
-    world.CreateEntity("HeavyCrate");
-  });
+  attempt(
+      [](World& world)
+      {
+        // Twice: the second entity comes from the template cache
+        world.CreateEntity("Fuzz");
+        world.CreateEntity("Fuzz");
+        world.CreateEntity("HeavyCrate");
+      });
   return 0;
 }

@@ -2,13 +2,13 @@
 // entity with four components (create, activate, delete, remove). The plain loop over an array of
 // the same data is the peer the pass is compared with
 
+#include <Velmor/Application/Application.h>
 #include <Velmor/Entity/Components/ComponentRegistrar.h>
 #include <Velmor/Entity/Managers/EntityManager.h>
 #include <Velmor/Entity/Managers/SystemManager.h>
 #include <Velmor/Entity/Systems/FilterSystem.h>
 #include <Velmor/Entity/World.h>
 #include <Velmor/Math/Vector2.h>
-#include <Velmor/Application/Application.h>
 
 #include <benchmark/benchmark.h>
 

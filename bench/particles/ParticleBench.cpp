@@ -4,12 +4,12 @@
 // effects); nothing is drawn. The figure to read is ns_per_particle; the four share counters split it
 // into timers, tweens, world update and emission
 
+#include <Velmor/Application/Application.h>
 #include <Velmor/Entity/Managers/EntityManager.h>
 #include <Velmor/Entity/World.h>
 #include <Velmor/Particles/ParticleEmitter.h>
 #include <Velmor/Systems/Utilities/TimerManager.h>
 #include <Velmor/Systems/Utilities/TweenManager.h>
-#include <Velmor/Application/Application.h>
 
 #include <benchmark/benchmark.h>
 

@@ -2,6 +2,7 @@
 // under whatever GL the display offers (Mesa llvmpipe under Xvfb). Run with DISPLAY set; the
 // shaders come from Assets/ beside the program, wherever it is started from
 
+#include <Velmor/Application/Application.h>
 #include <Velmor/Entity/Components/Transform.h>
 #include <Velmor/Entity/Entity.h>
 #include <Velmor/Entity/Managers/EntityManager.h>
@@ -10,7 +11,6 @@
 #include <Velmor/Graphics/Renderable.h>
 #include <Velmor/Systems/Content/ContentManager.h>
 #include <Velmor/Systems/Window/WindowManager.h>
-#include <Velmor/Application/Application.h>
 
 #include <GL/glew.h>
 #include <benchmark/benchmark.h>

@@ -4,10 +4,10 @@
 // - main thread: what the UI system's update costs the game per frame while the page animates.
 // The game frame here yields a millisecond instead of busy-waiting, as a vsync'd game would.
 
+#include <Velmor/Application/Application.h>
 #include <Velmor/Systems/UI/UISystem.h>
 #include <Velmor/Systems/Utilities/TimerManager.h>
 #include <Velmor/Systems/Window/WindowManager.h>
-#include <Velmor/Application/Application.h>
 
 #include <GL/glew.h>
 #include <SDL.h>

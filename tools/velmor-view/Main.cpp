@@ -5,6 +5,7 @@
 //
 // Without --camera the view is the world's attribute "view" ({ "x", "y", "zoom" }), if it has one
 
+#include <Velmor/Application/Application.h>
 #include <Velmor/Entity/Managers/EntityManager.h>
 #include <Velmor/Entity/Managers/SystemManager.h>
 #include <Velmor/Entity/World.h>
@@ -14,7 +15,6 @@
 #include <Velmor/Systems/Utilities/TimerManager.h>
 #include <Velmor/Systems/Utilities/TweenManager.h>
 #include <Velmor/Systems/Window/WindowManager.h>
-#include <Velmor/Application/Application.h>
 #include <Velmor/Utilities/Assert.h>
 #include <Velmor/Utilities/Json.h>
 

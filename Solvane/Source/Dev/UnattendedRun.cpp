@@ -2,8 +2,8 @@
 
 #include "Milestones.h"
 
-#include <Velmor/Systems/UI/UISystem.h>
 #include <Velmor/Application/Application.h>
+#include <Velmor/Systems/UI/UISystem.h>
 
 #include <SDL.h>
 

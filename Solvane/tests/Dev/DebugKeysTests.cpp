@@ -3,6 +3,7 @@
 
 #include <Dev/DebugKeys.h>
 
+#include <Velmor/Application/Application.h>
 #include <Velmor/Entity/Managers/SystemManager.h>
 #include <Velmor/Entity/World.h>
 #include <Velmor/Physics/Dynamics/PhysicsDebugDrawer.h>
@@ -11,7 +12,6 @@
 #include <Velmor/Systems/UI/UISystem.h>
 #include <Velmor/Systems/Utilities/TimerManager.h>
 #include <Velmor/Systems/Utilities/TweenManager.h>
-#include <Velmor/Application/Application.h>
 
 #include <SDL.h>
 #include <gtest/gtest.h>

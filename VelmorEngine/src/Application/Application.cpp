@@ -1,5 +1,5 @@
-#include <Velmor/Graphics/Texture2D.h>
 #include <Velmor/Application/Application.h>
+#include <Velmor/Graphics/Texture2D.h>
 #include <Velmor/Utilities/Assert.h>
 #include <Velmor/Utilities/Utils.h>
 

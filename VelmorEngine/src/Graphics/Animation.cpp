@@ -59,8 +59,7 @@ Animation* Animation::FromFile(const std::string& path)
   JsonSerializer<Texture2D*>::Deserialize(root["texture"], texture);
   const bool loop = root["loop"].is_null() ? true : root["loop"].bool_value();
   const bool pingPong = root["ping_pong"].bool_value();
-  auto* animation = new Animation(texture, static_cast<float>(frameWidth),
-                                  root["frame_count"].int_value(),
+  auto* animation = new Animation(texture, static_cast<float>(frameWidth), root["frame_count"].int_value(),
                                   static_cast<float>(root["frame_duration"].number_value()), loop, pingPong);
   return animation;
 }

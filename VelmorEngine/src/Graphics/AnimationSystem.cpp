@@ -37,6 +37,7 @@ void AnimationSystem::ProcessMembers()
 
 void AnimationSystem::Process(ECS::Entity* entity)
 {
-  advance(*entity->GetComponent<AnimationComponent>(), *entity->GetComponent<Renderable>(), world_->GetDeltaTime());
+  advance(*entity->GetComponent<AnimationComponent>(), *entity->GetComponent<Renderable>(),
+          world_->GetDeltaTime());
 }
 } // namespace Velmor

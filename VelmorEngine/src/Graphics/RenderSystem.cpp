@@ -23,8 +23,9 @@ bool byTexture(const Renderable* a, const Renderable* b)
 
 Renderable* asRenderable(ECS::Component* component)
 {
-  return component->GetTypeID() == ECS::ComponentTypeInfo<Renderable>::id ? static_cast<Renderable*>(component)
-                                                                          : nullptr;
+  return component->GetTypeID() == ECS::ComponentTypeInfo<Renderable>::id
+             ? static_cast<Renderable*>(component)
+             : nullptr;
 }
 } // namespace
 

@@ -83,7 +83,8 @@ void writeReportFile(const FailureInfo& info, const std::vector<Detail::StackFra
 
   std::ofstream file(kErrorLogName, std::ios::app);
   const bool colours = isatty(STDOUT_FILENO) != 0;
-  auto sink = [&](Detail::ReportStyle style, const std::string& text) {
+  auto sink = [&](Detail::ReportStyle style, const std::string& text)
+  {
     if (file)
       file << text;
     if (colours)
@@ -117,7 +118,7 @@ std::string Detail::ErrorLogLocation()
   const std::string directory = currentDirectory();
   if (directory.empty())
     return {};
-  // The platform's own separator, so the path can be pasted into a file browser
+    // The platform's own separator, so the path can be pasted into a file browser
 #ifdef _WIN32
   return directory + "\\" + kErrorLogName;
 #else
@@ -219,7 +220,8 @@ void WriteReport(const ReportSink& sink, const FailureInfo& info, const std::vec
 
   char date[81];
   size_t length = std::strftime(date, sizeof date, "%x - %I:%M%p", &localTime);
-  sink(ReportStyle::White, std::string(48 - std::min<size_t>(length, 48), ' ') + std::string(date, length) + "\n");
+  sink(ReportStyle::White,
+       std::string(48 - std::min<size_t>(length, 48), ' ') + std::string(date, length) + "\n");
   sink(ReportStyle::BrightWhite, rule + "\n\n");
 }
 
@@ -271,7 +273,8 @@ __attribute__((noinline)) void Fail(FailureKind kind, const char* file, const ch
   // Drop the writer's own frames (and any an interceptor adds before them): everything up to the
   // last frame that belongs to the failure path
   std::vector<StackFrame> frames = CaptureStack(0);
-  auto isWriter = [](const StackFrame& frame) {
+  auto isWriter = [](const StackFrame& frame)
+  {
     return frame.symbol.starts_with("Velmor::Detail::") || frame.symbol.starts_with("Velmor::Assert<") ||
            frame.symbol.starts_with("void Velmor::Detail::");
   };

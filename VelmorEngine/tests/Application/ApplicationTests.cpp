@@ -1,5 +1,5 @@
-#include <Velmor/Testing/Failure.h>
 #include <Velmor/Application/Application.h>
+#include <Velmor/Testing/Failure.h>
 #include <Velmor/Utilities/Utils.h>
 
 #include <gtest/gtest.h>
@@ -167,7 +167,7 @@ TEST(Application, OneInstanceAtATime)
     Application app(0, nullptr);
     EXPECT_EQ(Application::Instance, &app);
     EXPECT_VELMOR_ASSERTION(Application second(0, nullptr),
-                          "More than one instance of an Application created.");
+                            "More than one instance of an Application created.");
     EXPECT_EQ(Application::Instance, &app);
   }
   EXPECT_EQ(Application::Instance, nullptr);

@@ -64,11 +64,12 @@ TEST(ComponentOrder, ListedNamesTakeTheirPlacesAndTheRestFollowByName)
 {
   // A list that repeats a name or needs more than 64 ids is refused and changes nothing
   EXPECT_VELMOR_ASSERTION(ComponentRegistrar::SetOrder({"Listed", "AlsoListed", "Listed"}),
-                        "Component type listed twice: Listed");
+                          "Component type listed twice: Listed");
   std::vector<std::string> tooMany;
   for (int i = 0; i < MaxComponentTypes; ++i)
     tooMany.push_back("Unbuilt" + std::to_string(i));
-  EXPECT_VELMOR_ASSERTION(ComponentRegistrar::SetOrder(tooMany), "Maximum number of component types exceeded.");
+  EXPECT_VELMOR_ASSERTION(ComponentRegistrar::SetOrder(tooMany),
+                          "Maximum number of component types exceeded.");
 
   ComponentRegistrar::SetOrder({"Listed", "NotBuiltYet", "AlsoListed"});
   EXPECT_EQ(ComponentRegistrar::ID<Listed>(), 0);
@@ -87,7 +88,8 @@ TEST(ComponentOrder, ListedNamesTakeTheirPlacesAndTheRestFollowByName)
   EXPECT_EQ(rest.front(), "Aardvark");
   EXPECT_NE(std::find(rest.begin(), rest.end(), "Zebra"), rest.end());
 
-  EXPECT_VELMOR_ASSERTION(ComponentRegistrar::SetOrder({"AlsoListed"}), "Component ids are already assigned.");
+  EXPECT_VELMOR_ASSERTION(ComponentRegistrar::SetOrder({"AlsoListed"}),
+                          "Component ids are already assigned.");
   EXPECT_EQ(ComponentRegistrar::ID<AlsoListed>(), 2);
 }
 
@@ -107,7 +109,7 @@ TEST(ComponentOrder, LaterTypesTakeTheirListedIdOrTheNextUpToTheLimit)
   ASSERT_EQ(ComponentRegistrar::GetTypeCount(), MaxComponentTypes);
   EXPECT_EQ(ComponentRegistrar::Reflect(MaxComponentTypes - 1).mask, std::uint64_t{1} << 63);
   EXPECT_VELMOR_ASSERTION(ComponentRegistrar::Register<Overflow>("Overflow"),
-                        "Maximum number of component types exceeded.");
+                          "Maximum number of component types exceeded.");
   EXPECT_FALSE(ComponentRegistrar::IsRegistered<Overflow>());
   EXPECT_EQ(ComponentRegistrar::Instantiate("Overflow"), nullptr);
 }

@@ -95,16 +95,16 @@ TEST(ComponentRegistrar, InstantiateCopyAndMembersRoundTrip)
 TEST(ComponentRegistrar, Failures)
 {
   EXPECT_VELMOR_ASSERTION(ComponentRegistration<Alpha>("Alpha").Member("count", &Alpha::count),
-                        "Member already registered.");
+                          "Member already registered.");
   EXPECT_VELMOR_ASSERTION(ComponentRegistrar::ID<Unlisted>(), "Component type not registered.");
   EXPECT_VELMOR_ASSERTION(ComponentRegistrar::RegisterMember<Unlisted>("x", nullptr, nullptr, nullptr),
-                        "Component type not registered.");
+                          "Component type not registered.");
   EXPECT_VELMOR_ASSERTION(ComponentRegistrar::Reflect(63), "Type doesn't exist or isn't registered.");
   EXPECT_VELMOR_ASSERTION(ComponentRegistrar::Register<Unlisted>("Alpha"),
-                        "Component name already registered: Alpha");
+                          "Component name already registered: Alpha");
   // A component of an unregistered type cannot be attached
   World world;
   Unlisted unlisted;
   EXPECT_VELMOR_ASSERTION(world.GetEntityManager()->AddComponent(world.CreateEntity(), &unlisted),
-                        "Component type not registered.");
+                          "Component type not registered.");
 }

@@ -1,6 +1,7 @@
 // Drawing under Xvfb with Mesa, checked by reading pixels back: layer, effect and texture order,
 // visibility, tint and animation frames; uniforms set on a shader that is not in use
 
+#include <Velmor/Application/Application.h>
 #include <Velmor/Entity/Components/Transform.h>
 #include <Velmor/Entity/Entity.h>
 #include <Velmor/Entity/Managers/EntityManager.h>
@@ -12,7 +13,6 @@
 #include <Velmor/Graphics/Shader.h>
 #include <Velmor/Systems/Content/ContentManager.h>
 #include <Velmor/Systems/Window/WindowManager.h>
-#include <Velmor/Application/Application.h>
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
@@ -287,10 +287,11 @@ TEST(ShaderTest, UniformsReachTheirOwnProgramAndLeaveTheCurrentOneInUse)
 {
   display();
   Shader target, other;
-  ASSERT_TRUE(target.Compile("#version 120\nattribute vec2 position; uniform mat3 m; uniform vec2 v;\n"
-                             "void main() { gl_Position = vec4((m * vec3(position + v, 1.0)).xy, 0.0, 1.0); }",
-                             "#version 120\nuniform vec4 tint; uniform float f;\n"
-                             "void main() { gl_FragColor = tint * f; }"));
+  ASSERT_TRUE(
+      target.Compile("#version 120\nattribute vec2 position; uniform mat3 m; uniform vec2 v;\n"
+                     "void main() { gl_Position = vec4((m * vec3(position + v, 1.0)).xy, 0.0, 1.0); }",
+                     "#version 120\nuniform vec4 tint; uniform float f;\n"
+                     "void main() { gl_FragColor = tint * f; }"));
   ASSERT_TRUE(other.Compile("#version 120\nattribute vec2 position;\n"
                             "void main() { gl_Position = vec4(position, 0.0, 1.0); }",
                             "#version 120\nvoid main() { gl_FragColor = vec4(1.0); }"));

@@ -79,9 +79,9 @@ TEST(Texture2D, SizeBoundIsStrict)
 {
   Texture2D::CheckSize({1023, 1023}, 1024);
   EXPECT_VELMOR_FATAL(Texture2D::CheckSize({1024, 16}, 1024),
-                        "Texture size too large (1024, 16) max is (1024, 1024).");
+                      "Texture size too large (1024, 16) max is (1024, 1024).");
   EXPECT_VELMOR_FATAL(Texture2D::CheckSize({16, 2048}, 1024),
-                        "Texture size too large (16, 2048) max is (1024, 1024).");
+                      "Texture size too large (16, 2048) max is (1024, 1024).");
 }
 
 TEST(Texture2D, PixelFormatFollowsTheRedMask)
@@ -121,7 +121,7 @@ TEST_F(ContentTest, TexturesLoadHeadlessWithTheirImageSizeAndAreShared)
   const std::string paletted = writeImage("paletted.bmp", 4, 4, SDL_PIXELFORMAT_INDEX8);
   EXPECT_VELMOR_FATAL(content.Load<Texture2D>(paletted), "Unsupported texture format.\n" + paletted);
   EXPECT_VELMOR_FATAL(content.Load<Texture2D>("fixtures/missing.png"),
-                        "Failed to load texture.\nfixtures/missing.png");
+                      "Failed to load texture.\nfixtures/missing.png");
 }
 
 TEST(Texture2D, RenderablesChangeTexturesWithoutAGLContext)
@@ -179,7 +179,7 @@ TEST_F(ContentTest, TextureJson)
   EXPECT_EQ(JsonSerializer<std::vector<Texture2D*>>::Serialize(list).dump(),
             Json(Json::array{Json(b), Json(a)}).dump());
   EXPECT_VELMOR_FATAL(JsonSerializer<std::vector<Texture2D*>>::Deserialize(Json(a), list),
-                        "Textures must be an array of strings (i.e. \"textures\": [ ...... ] )");
+                      "Textures must be an array of strings (i.e. \"textures\": [ ...... ] )");
 }
 
 namespace

@@ -3,8 +3,8 @@
 
 #include <Velmor/Entity/Components/Transform.h>
 #include <Velmor/Entity/Entity.h>
-#include <Velmor/Entity/Managers/EntityManager.h>
 #include <Velmor/Entity/Filter.h>
+#include <Velmor/Entity/Managers/EntityManager.h>
 #include <Velmor/Entity/Managers/SystemManager.h>
 #include <Velmor/Entity/World.h>
 #include <Velmor/Graphics/Renderable.h>
@@ -53,7 +53,6 @@ struct Outcome
   std::size_t particlesAlive = 0;
   std::size_t particlesLater = 0;
 };
-
 
 // Two balls meet head on while an emitter's particles live out their second
 Outcome run()

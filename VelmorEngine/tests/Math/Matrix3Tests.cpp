@@ -83,5 +83,5 @@ TEST(Matrix3, InverseUndoesTransformsAndRejectsSingular)
 
   EXPECT_VELMOR_ASSERTION(Matrix3::Scale(0, 1).Inverse(), "Inverse of 0 determinant.");
   EXPECT_VELMOR_ASSERTION(Matrix3::FromRows({1, 2, 3}, {2, 4, 6}, {0, 0, 1}).Inverse(),
-                        "Inverse of 0 determinant.");
+                          "Inverse of 0 determinant.");
 }

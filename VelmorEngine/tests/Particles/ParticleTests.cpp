@@ -1,6 +1,7 @@
 // Emitters, effects and their JSON, run in a real world with the real timers and tweens. Frames are
 // stepped with an injected clock; particle templates are written to a temporary folder
 
+#include <Velmor/Application/Application.h>
 #include <Velmor/Entity/Components/Transform.h>
 #include <Velmor/Entity/Managers/EntityManager.h>
 #include <Velmor/Entity/World.h>
@@ -13,7 +14,6 @@
 #include <Velmor/Systems/Utilities/TimerManager.h>
 #include <Velmor/Systems/Utilities/TweenManager.h>
 #include <Velmor/Testing/Failure.h>
-#include <Velmor/Application/Application.h>
 
 #include <gmock/gmock.h>
 
@@ -313,11 +313,11 @@ TEST_F(Particles, RegistrarKnowsTheElevenEffectsInOrder)
       ParticleEffectRegistrar::AddMember(ParticleEffectRegistrar::ID<LifeSpanEffect>(), "life_span", {}),
       "Member already registered.");
   EXPECT_VELMOR_FATAL(ParticleEffectRegistrar::AddMember(200, "x", {}),
-                        "Particle effect type not registered.");
+                      "Particle effect type not registered.");
   for (int i = ParticleEffectRegistrar::GetTypeCount(); i < MaxParticleEffectTypes; ++i)
     ParticleEffectRegistrar::Add("Filler" + std::to_string(i), nullptr, nullptr);
   EXPECT_VELMOR_FATAL(ParticleEffectRegistrar::Add("OneTooMany", nullptr, nullptr),
-                        "Maximum number of particle effect types exceeded.");
+                      "Maximum number of particle effect types exceeded.");
 }
 
 TEST_F(Particles, BadEmittersFailNamingTheirTemplate)
@@ -331,12 +331,14 @@ TEST_F(Particles, BadEmittersFailNamingTheirTemplate)
   } cases[] = {
       {R"({"entity_name": "Spark", "effects": {}})", Fatal, "effects must be an array."},
       {R"({"entity_name": "Spark", "effects": [3]})", Fatal, "Root must be an object."},
-      {R"({"entity_name": "Spark", "type": "1"})", Fatal, "Interval type must be serialized as an integer value."},
-      {R"({"entity_name": "Spark", "type": 1.5})", Fatal, "Interval type must be serialized as an integer value."},
+      {R"({"entity_name": "Spark", "type": "1"})", Fatal,
+       "Interval type must be serialized as an integer value."},
+      {R"({"entity_name": "Spark", "type": 1.5})", Fatal,
+       "Interval type must be serialized as an integer value."},
       {R"({"entity_name": "Spark", "effects": [{"life_span": 3}]})", Assertion,
        "Particle emitter of 'Spark': effect 0: Particle effect without a \".type\" name."},
-      {R"({"entity_name": "Spark", "effects": [{".type": "LifeSpanEffect"}, {".type": "Sparkle"}]})", Assertion,
-       "Particle emitter of 'Spark': effect 1: Unknown particle effect type 'Sparkle'."},
+      {R"({"entity_name": "Spark", "effects": [{".type": "LifeSpanEffect"}, {".type": "Sparkle"}]})",
+       Assertion, "Particle emitter of 'Spark': effect 1: Unknown particle effect type 'Sparkle'."},
       {R"({"entity_name": "Spark", "type": 1, "rate": 0})", Assertion,
        "Particle emitter of 'Spark': a Spread emitter needs a rate of at least 1 and an interval of at least "
        "rate milliseconds (rate 0, interval 1000 ms)."},
@@ -354,7 +356,7 @@ TEST_F(Particles, BadEmittersFailNamingTheirTemplate)
   Entity* entity = makeEmitter(R"({"entity_name": "Spark", "type": 1, "rate": 2})");
   entity->GetComponent<ParticleEmitter>()->rate = 0;
   EXPECT_VELMOR_ASSERTION(frame(16),
-                        "Particle emitter of 'Spark': a Spread emitter needs a rate of at least 1 and "
-                        "an interval of at least rate milliseconds (rate 0, interval 1000 ms).");
+                          "Particle emitter of 'Spark': a Spread emitter needs a rate of at least 1 and "
+                          "an interval of at least rate milliseconds (rate 0, interval 1000 ms).");
 }
 } // namespace

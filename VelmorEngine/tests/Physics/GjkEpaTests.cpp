@@ -1,9 +1,9 @@
 #include "PhysicsScenes.h"
 
-#include <Velmor/Math/Matrix3.h>
-#include <Velmor/Math/VelmorMath.h>
 #include "Physics/Collision/Epa.h"
 #include "Physics/Collision/Gjk.h"
+#include <Velmor/Math/Matrix3.h>
+#include <Velmor/Math/VelmorMath.h>
 #include <Velmor/Physics/Collision/Shapes/BasePolygon.h>
 #include <Velmor/Physics/Collision/Shapes/Ellipse.h>
 #include <Velmor/Physics/Collision/Shapes/Polygon.h>

@@ -50,7 +50,7 @@ TEST(DistanceJoint, RejectsJointsWithoutADynamicBodyAndBadIndices)
   RigidBody2D* second = PhysicsWorld::BodyOf(physics.Circle({3, 0}, 1, BodyType::Static));
   RigidBody2D* third = PhysicsWorld::BodyOf(physics.Circle({6, 0}, 1));
   EXPECT_VELMOR_FATAL(physics.simulation->CreateDistanceJoint(first, second, 2, false),
-                        "One of the bodies has to be dynamic.");
+                      "One of the bodies has to be dynamic.");
   DistanceJoint* joint = physics.simulation->CreateDistanceJoint(second, third, 2, false);
   EXPECT_VELMOR_FATAL(joint->SetAnchor(2, {1, 0}), "Must provide a valid index (0, 1)");
   EXPECT_VELMOR_FATAL(joint->SetRotationLock(-1, 0), "Must provide a valid index (0, 1)");

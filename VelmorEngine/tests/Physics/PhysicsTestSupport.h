@@ -3,6 +3,7 @@
 // A world with its physics systems, an application whose clock the test drives, and builders for
 // small bodies
 
+#include <Velmor/Application/Application.h>
 #include <Velmor/Entity/Components/Transform.h>
 #include <Velmor/Entity/Entity.h>
 #include <Velmor/Entity/Managers/EntityManager.h>
@@ -15,7 +16,6 @@
 #include <Velmor/Physics/Dynamics/RigidBody2D.h>
 #include <Velmor/Physics/Dynamics/Simulation.h>
 #include <Velmor/Systems/Utilities/TweenManager.h>
-#include <Velmor/Application/Application.h>
 
 #include <cstdint>
 #include <string>

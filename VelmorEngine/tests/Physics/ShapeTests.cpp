@@ -220,8 +220,8 @@ TEST(Collider, ReadsNestedCollidersAndRejectsFlatScales)
   {
     Collider* collider = nullptr;
     EXPECT_VELMOR_FATAL(JsonSerializer<Collider*>::Deserialize(
-                              Json::parse(std::string(R"({"scale": )") + scale + "}", error), collider),
-                          "Scale components cannot be zero on colliders.");
+                            Json::parse(std::string(R"({"scale": )") + scale + "}", error), collider),
+                        "Scale components cannot be zero on colliders.");
   }
 }
 
@@ -251,9 +251,9 @@ TEST(LayerMask, JsonFormsAndMembership)
   for (const auto& [json, message] : failures)
     EXPECT_VELMOR_FATAL(JsonSerializer<LayerID>::Deserialize(Json::parse(json, error), layer), message);
   EXPECT_VELMOR_FATAL(JsonSerializer<LayerMask>::Deserialize(Json::parse("3", error), mask),
-                        "You must create an array of layer IDs ([0, 1, 3])");
+                      "You must create an array of layer IDs ([0, 1, 3])");
   EXPECT_VELMOR_FATAL(JsonSerializer<LayerMask>::Deserialize(Json::parse("[1, 70]", error), mask),
-                        "There are only 64 layers");
+                      "There are only 64 layers");
   EXPECT_VELMOR_FATAL(LayerID(64), "There are only 64 layers");
 }
 

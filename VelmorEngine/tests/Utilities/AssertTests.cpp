@@ -42,8 +42,8 @@ __attribute__((noinline)) void failDeepInside(const char* argument)
 
 TEST(ErrorReport, GoldenAssertionWithoutStack)
 {
-  FailureInfo info{FailureKind::Assertion, "/src/Velmor\\Systems/Window.cpp", "Velmor::WindowManager::WindowManager",
-                   42, "Opengl 3.3+ is required."};
+  FailureInfo info{FailureKind::Assertion, "/src/Velmor\\Systems/Window.cpp",
+                   "Velmor::WindowManager::WindowManager", 42, "Opengl 3.3+ is required."};
   EXPECT_EQ(render(info, {}), "================================================\n"
                               "--------------- ASSERTION FAILED ---------------\n\n"
                               "Opengl 3.3+ is required.\n\n"
@@ -99,7 +99,7 @@ TEST(Assert, ReportsFormattedMessageWithoutTreatingArgumentsAsFormats)
   EXPECT_VELMOR_ASSERTION(failDeepInside("100% %s %n"), "bad value 100% %s %n (7)");
   std::string log = readFile("ErrorLog.txt");
   EXPECT_THAT(log, ::testing::HasSubstr("bad value 100% %s %n (7)\n\nFile: AssertTests.cpp\n"));
-  EXPECT_THAT(log, ::testing::HasSubstr("Function: ")) ;
+  EXPECT_THAT(log, ::testing::HasSubstr("Function: "));
   // The writer's own frames are skipped: the stack starts at the failing function
   EXPECT_THAT(log, ::testing::HasSubstr("Call Stack\n----------\n\n - "));
   EXPECT_THAT(log.substr(log.find("Call Stack")), ::testing::Not(::testing::HasSubstr("Detail::Fail")));

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <Velmor/Entity/Camera.h>
 #include <Velmor/Entity/Entity.h>
 #include <Velmor/Entity/Filter.h>
-#include <Velmor/Entity/Camera.h>
 #include <Velmor/Utilities/Assert.h>
 #include <Velmor/Utilities/Json.h>
 #include <Velmor/Utilities/TypeKey.h>

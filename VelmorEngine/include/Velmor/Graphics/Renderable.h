@@ -1,8 +1,8 @@
 #pragma once
 
 #include <Velmor/Entity/Components/ComponentRegistrar.h>
-#include <Velmor/Math/Color.h>
 #include <Velmor/Graphics/Texture2D.h>
+#include <Velmor/Math/Color.h>
 #include <Velmor/Math/Vector2.h>
 
 #include <cstdint>

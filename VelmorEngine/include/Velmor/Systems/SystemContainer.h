@@ -18,8 +18,7 @@ public:
   virtual ~SystemContainer();
 
   /// Creates the one system of class T; a second one is an assertion
-  template <typename T, typename... Args>
-  T* AddSystem(Args&&... args)
+  template <typename T, typename... Args> T* AddSystem(Args&&... args)
   {
     const std::uint32_t key = TypeKey<T>();
     Assert(systemsByType_.find(key) == systemsByType_.end(), "System already exists.");
@@ -31,8 +30,7 @@ public:
   }
 
   /// The system of class T, or null
-  template <typename T>
-  T* GetSystem() const
+  template <typename T> T* GetSystem() const
   {
     auto found = systemsByType_.find(TypeKey<T>());
     return found == systemsByType_.end() ? nullptr : static_cast<T*>(found->second);

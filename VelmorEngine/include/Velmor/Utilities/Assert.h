@@ -31,10 +31,12 @@ namespace Detail
                        const char* format, ...) __attribute__((format(printf, 5, 6)));
 
 // Strings reach the printf-style message as C strings; everything else as it is
-inline const char* PrintfArg(const std::string& value) { return value.c_str(); }
+inline const char* PrintfArg(const std::string& value)
+{
+  return value.c_str();
+}
 template <typename T>
-  requires(!std::is_same_v<T, std::string>)
-T PrintfArg(const T& value)
+requires(!std::is_same_v<T, std::string>) T PrintfArg(const T& value)
 {
   return value;
 }
@@ -54,19 +56,17 @@ template <typename... Args>
 /// Assert(condition, format, args...): when the condition is false, reports and ends the process.
 /// The format is a printf-style literal; arguments are never used as formats. A class rather than
 /// a macro so it captures the call site without clashing with other libraries' own `Assert`
-template <typename... Args>
-struct Assert
+template <typename... Args> struct Assert
 {
   Assert(bool condition, const char* format, const Args&... args,
          const std::source_location& where = std::source_location::current())
   {
     if (!condition) [[unlikely]]
-      Detail::FailWith(FailureKind::Assertion, where.file_name(), where.function_name(), static_cast<int>(where.line()),
-                       format, args...);
+      Detail::FailWith(FailureKind::Assertion, where.file_name(), where.function_name(),
+                       static_cast<int>(where.line()), format, args...);
   }
 };
-template <typename... Args>
-Assert(bool, const char*, Args&&...) -> Assert<std::decay_t<Args>...>;
+template <typename... Args> Assert(bool, const char*, Args&&...) -> Assert<std::decay_t<Args>...>;
 
 /// Called once the report is written. The default ends the process with exit code 1; tests install
 /// one that throws so the exact message can be checked. The hook must not return
@@ -87,5 +87,6 @@ std::string QualifiedFunctionName(const char* prettyFunction);
 using Velmor::Assert;
 
 /// FatalError(format, args...): an unconditional failure of the environment; never returns
-#define FatalError(...)                                                                            \
-  ::Velmor::Detail::FailWith(::Velmor::FailureKind::FatalError, __FILE__, __PRETTY_FUNCTION__, __LINE__, __VA_ARGS__)
+#define FatalError(...)                                                                                      \
+  ::Velmor::Detail::FailWith(::Velmor::FailureKind::FatalError, __FILE__, __PRETTY_FUNCTION__, __LINE__,     \
+                             __VA_ARGS__)

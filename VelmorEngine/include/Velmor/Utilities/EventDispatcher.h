@@ -15,8 +15,7 @@ struct EventArgs
 {
 };
 
-template <typename EventType>
-class EventDispatcher
+template <typename EventType> class EventDispatcher
 {
 public:
   /// A bound member function. Two handlers are equal when object and member function are equal
@@ -28,7 +27,8 @@ public:
     {
       static_assert(sizeof(method) <= sizeof(method_), "member function pointer too large");
       std::memcpy(method_, &method, sizeof(method));
-      invoke_ = [](void* target, const unsigned char* stored, void* sender, EventArgs* args) {
+      invoke_ = [](void* target, const unsigned char* stored, void* sender, EventArgs* args)
+      {
         void (T::*bound)(void*, Args*);
         std::memcpy(&bound, stored, sizeof(bound));
         (static_cast<T*>(target)->*bound)(sender, static_cast<Args*>(args));

@@ -19,8 +19,7 @@ constexpr std::uint32_t Fnv1a(std::string_view text)
 }
 
 /// A stable per-class key: FNV-1a of the class's name as the type system reports it, cached
-template <typename T>
-std::uint32_t TypeKey()
+template <typename T> std::uint32_t TypeKey()
 {
   static const std::uint32_t key = Fnv1a(typeid(T).name());
   return key;

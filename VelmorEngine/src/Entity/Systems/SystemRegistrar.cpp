@@ -1,8 +1,8 @@
 #include <Velmor/Entity/Systems/SystemRegistrar.h>
 
 #include <algorithm>
-#include <vector>
 #include <unordered_map>
+#include <vector>
 
 namespace Velmor::ECS
 {
@@ -46,7 +46,8 @@ void assign(Tables& t)
   if (t.assigned)
     return;
   t.assigned = true;
-  std::sort(t.entries.begin(), t.entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
+  std::sort(t.entries.begin(), t.entries.end(),
+            [](const Entry& a, const Entry& b) { return a.name < b.name; });
   for (std::size_t i = 0; i < t.entries.size(); ++i)
     giveId(t, i);
 }

@@ -1,8 +1,8 @@
 #include <Velmor/Physics/Collision/Manifold.h>
 
-#include <Velmor/Physics/Collision/Collider.h>
 #include "Physics/Collision/Epa.h"
 #include "Physics/Collision/Gjk.h"
+#include <Velmor/Physics/Collision/Collider.h>
 #include <Velmor/Physics/Collision/Shapes/Shape.h>
 #include <Velmor/Physics/Dynamics/RigidBody2D.h>
 

@@ -48,7 +48,9 @@ Entity* EntityOf(Collider* collider)
 }
 } // namespace
 
-Simulation::Simulation(World* world) : EntitySystem(world, -50), broadPhase_(std::make_unique<BroadPhase>()) {}
+Simulation::Simulation(World* world) : EntitySystem(world, -50), broadPhase_(std::make_unique<BroadPhase>())
+{
+}
 
 Simulation::~Simulation()
 {

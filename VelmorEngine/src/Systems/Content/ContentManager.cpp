@@ -10,7 +10,10 @@ namespace Velmor
 {
 ContentManager* ContentManager::Instance = nullptr;
 
-ContentManager::ContentManager() { Instance = this; }
+ContentManager::ContentManager()
+{
+  Instance = this;
+}
 
 ContentManager::~ContentManager()
 {
@@ -53,7 +56,9 @@ std::shared_ptr<std::string> ContentManager::LoadText(const std::string& path, s
   // text-mode translation or a directory (which opens but cannot be read) never leaves the
   // string longer than what was read
   auto text = std::make_shared<std::string>();
-  struct stat status{};
+  struct stat status
+  {
+  };
   if (fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
     text->reserve(static_cast<std::size_t>(status.st_size));
   char buffer[16384];

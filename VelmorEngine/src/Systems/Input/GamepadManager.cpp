@@ -1,6 +1,6 @@
+#include <Velmor/Application/Application.h>
 #include <Velmor/Systems/Input/GamepadManager.h>
 #include <Velmor/Systems/Window/WindowManager.h>
-#include <Velmor/Application/Application.h>
 #include <Velmor/Utilities/Assert.h>
 
 #include <algorithm>

@@ -1,5 +1,5 @@
-#include <Velmor/Systems/Input/KeyboardManager.h>
 #include <Velmor/Application/Application.h>
+#include <Velmor/Systems/Input/KeyboardManager.h>
 #include <Velmor/Utilities/Assert.h>
 
 #include <algorithm>

@@ -1,5 +1,5 @@
-#include <Velmor/Systems/Input/MouseManager.h>
 #include <Velmor/Application/Application.h>
+#include <Velmor/Systems/Input/MouseManager.h>
 #include <Velmor/Utilities/Assert.h>
 
 namespace Velmor

@@ -1,12 +1,12 @@
 #include <Velmor/Systems/Screen/GameplayScreen.h>
 
+#include <Velmor/Application/Application.h>
 #include <Velmor/Entity/Managers/SystemManager.h>
 #include <Velmor/Entity/World.h>
 #include <Velmor/Systems/Utilities/Timer.h>
 #include <Velmor/Systems/Utilities/TimerManager.h>
 #include <Velmor/Systems/Utilities/Tween.h>
 #include <Velmor/Systems/Utilities/TweenManager.h>
-#include <Velmor/Application/Application.h>
 
 namespace Velmor
 {

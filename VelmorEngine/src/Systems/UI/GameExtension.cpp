@@ -1,12 +1,12 @@
 #include <Velmor/Systems/UI/GameExtension.h>
 
+#include <Velmor/Application/Application.h>
 #include <Velmor/Systems/Audio/AudioManager.h>
 #include <Velmor/Systems/Input/GamepadManager.h>
 #include <Velmor/Systems/Input/MouseManager.h>
 #include <Velmor/Systems/Screen/ScreenManager.h>
 #include <Velmor/Systems/UI/UISystem.h>
 #include <Velmor/Systems/Window/WindowManager.h>
-#include <Velmor/Application/Application.h>
 #include <Velmor/Utilities/Assert.h>
 
 #include <SDL.h>

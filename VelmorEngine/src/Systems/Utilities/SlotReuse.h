@@ -6,8 +6,7 @@
 namespace Velmor
 {
 // A slot for a new timer's or tween's cold data: the most recently freed one, or a new one at the end
-template <typename T>
-std::uint32_t TakeSlot(std::vector<T>& slots, std::vector<std::uint32_t>& freeSlots)
+template <typename T> std::uint32_t TakeSlot(std::vector<T>& slots, std::vector<std::uint32_t>& freeSlots)
 {
   if (freeSlots.empty())
   {

@@ -1,9 +1,9 @@
+#include <Velmor/Application/Application.h>
 #include <Velmor/Entity/Camera.h>
 #include <Velmor/Graphics/RenderEffect.h>
 #include <Velmor/Graphics/RenderSystem.h>
 #include <Velmor/Physics/Dynamics/PhysicsDebugDrawer.h>
 #include <Velmor/Systems/Window/WindowManager.h>
-#include <Velmor/Application/Application.h>
 #include <Velmor/Utilities/Assert.h>
 
 #include <GL/glew.h>

@@ -46,7 +46,10 @@ VELMOR_REGISTER_COMPONENT(Marker).Member("count", &Marker::count).Member("label"
 VELMOR_REGISTER_COMPONENT(Body).Member("velocity", &Body::velocity).Member("mass", &Body::mass);
 VELMOR_REGISTER_SYSTEM(ProbeSystem, false);
 
-std::string fixtures() { return std::getenv("VELMOR_SERIALIZATION_FIXTURES"); }
+std::string fixtures()
+{
+  return std::getenv("VELMOR_SERIALIZATION_FIXTURES");
+}
 
 /// A world that reads templates from the fixture folder
 struct FixtureWorld : World
@@ -55,7 +58,10 @@ struct FixtureWorld : World
   void LoadFixture(const std::string& name) { Load(fixtures() + "/Worlds/" + name); }
 };
 
-Vector2 planar(const Vector3& value) { return Vector2(value.x, value.y); }
+Vector2 planar(const Vector3& value)
+{
+  return Vector2(value.x, value.y);
+}
 
 // Component ids depend on the order of static registration, so lists of types are compared as sets
 std::vector<std::string> componentNames(const Entity* entity)
@@ -99,7 +105,8 @@ TEST(WorldFiles, MalformedWorldsStopWithTheirMessage)
            {"AttributesArray", "World attributes must be an object if defined"},
            {"UnknownSystem", "Unknown system type 'NoSuchSystem'."},
            {"Broken", "Error parsing World JSON (" + folder + "Broken.world)\n" + parseError},
-           {"Missing", "Error loading text.\n- message: No such file or directory\n- file: " + folder + "Missing.world",
+           {"Missing",
+            "Error loading text.\n- message: No such file or directory\n- file: " + folder + "Missing.world",
             FailureKind::FatalError}})
   {
     FixtureWorld world;
@@ -173,7 +180,8 @@ TEST(EntityTemplates, EachFileIsReadOncePerWorld)
   std::filesystem::create_directories(folder);
   std::ofstream(folder / "Base.entity") << R"({ ".components": [{ ".type": "Marker", "label": "base" },
                                                               { ".type": "Body", "mass": 3 }] })";
-  std::ofstream(folder / "Derived.entity") << R"({ ".base": "Base", ".components": [{ ".type": "Body", "mass": 4 }] })";
+  std::ofstream(folder / "Derived.entity")
+      << R"({ ".base": "Base", ".components": [{ ".type": "Body", "mass": 4 }] })";
 
   World world;
   world.GetEntityManager()->SetTemplateFolder(folder.string() + "/");
@@ -191,16 +199,20 @@ TEST(EntityTemplates, EachFileIsReadOncePerWorld)
   // The cache belongs to its world
   World other;
   other.GetEntityManager()->SetTemplateFolder(folder.string() + "/");
-  EXPECT_VELMOR_FATAL(other.CreateEntity("Base"), "Error loading text.\n- message: No such file or directory\n- file: " +
-                                                        folder.string() + "/Base.entity");
+  EXPECT_VELMOR_FATAL(other.CreateEntity("Base"),
+                      "Error loading text.\n- message: No such file or directory\n- file: " +
+                          folder.string() + "/Base.entity");
 }
 
 TEST(EntityTemplates, ABaseChainThatLoopsStopsAndNamesTheChain)
 {
   FixtureWorld world;
-  EXPECT_VELMOR_ASSERTION(world.CreateEntity("LoopA"), "Entity template base chain loops: LoopA -> LoopB -> LoopA");
-  EXPECT_VELMOR_ASSERTION(world.CreateEntity("LoopB"), "Entity template base chain loops: LoopB -> LoopA -> LoopB");
-  EXPECT_VELMOR_ASSERTION(world.CreateEntity("Selfish"), "Entity template base chain loops: Selfish -> Selfish");
+  EXPECT_VELMOR_ASSERTION(world.CreateEntity("LoopA"),
+                          "Entity template base chain loops: LoopA -> LoopB -> LoopA");
+  EXPECT_VELMOR_ASSERTION(world.CreateEntity("LoopB"),
+                          "Entity template base chain loops: LoopB -> LoopA -> LoopB");
+  EXPECT_VELMOR_ASSERTION(world.CreateEntity("Selfish"),
+                          "Entity template base chain loops: Selfish -> Selfish");
   EXPECT_FALSE(world.GetEntityManager()->GetSerializer().IsCached("LoopA"));
 }
 
@@ -211,16 +223,18 @@ TEST(ComponentObjects, BadEntriesStopWithTheirMessage)
     const char* components;
     const char* message;
   };
-  for (const Case& c : std::vector<Case>{{R"([{ "count": 1 }])", "Invalid or missing component type."},
-                                         {R"([{ ".type": 7 }])", "Invalid or missing component type."},
-                                         {R"([5])", "Invalid or missing component type."},
-                                         {R"([{ ".type": "Marker" }, { ".type": "Nope" }])", "Unknown component type: Nope"}})
+  for (const Case& c :
+       std::vector<Case>{{R"([{ "count": 1 }])", "Invalid or missing component type."},
+                         {R"([{ ".type": 7 }])", "Invalid or missing component type."},
+                         {R"([5])", "Invalid or missing component type."},
+                         {R"([{ ".type": "Marker" }, { ".type": "Nope" }])", "Unknown component type: Nope"}})
   {
     std::string error;
     const Json components = Json::parse(c.components, error);
     ASSERT_TRUE(error.empty()) << c.components;
     World world;
-    EXPECT_VELMOR_ASSERTION(world.CreateEntityFromJson(Json(Json::object{{".components", components}})), c.message);
+    EXPECT_VELMOR_ASSERTION(world.CreateEntityFromJson(Json(Json::object{{".components", components}})),
+                            c.message);
   }
 
   Marker marker;
@@ -259,8 +273,9 @@ struct EventLog
   void onEvent(void*, EntityEventArgs* args)
   {
     static const char* names[] = {"added", "removed", "entity-added", "entity-removed"};
-    entries.push_back(std::string(names[args->type]) +
-                      (args->component ? " " + ComponentRegistrar::Reflect(args->component->GetTypeID()).name : ""));
+    entries.push_back(
+        std::string(names[args->type]) +
+        (args->component ? " " + ComponentRegistrar::Reflect(args->component->GetTypeID()).name : ""));
   }
   EntityManager* manager;
   std::vector<std::string> entries;
@@ -269,10 +284,12 @@ struct EventLog
 TEST(ComponentObjects, ReplacedTemplateComponentsLeaveQuietly)
 {
   std::string error;
-  const Json entry = Json::parse(R"({ ".type": "HeavyCrate", ".components": [{ ".type": "Marker" }] })", error);
+  const Json entry =
+      Json::parse(R"({ ".type": "HeavyCrate", ".components": [{ ".type": "Marker" }] })", error);
   FixtureWorld world;
   EventLog log(world.GetEntityManager());
   world.CreateEntityFromJson(entry);
-  EXPECT_THAT(log.entries, UnorderedElementsAre("added Transform", "added Marker", "added Body", "entity-added"));
+  EXPECT_THAT(log.entries,
+              UnorderedElementsAre("added Transform", "added Marker", "added Body", "entity-added"));
 }
 } // namespace

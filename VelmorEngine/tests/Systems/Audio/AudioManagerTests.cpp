@@ -38,7 +38,7 @@ TEST_F(AudioManagerTest, LoadsTheBanksOfTheListingAndTheStringsBankLast)
 TEST_F(AudioManagerTest, AMissingListingIsAnAssertion)
 {
   EXPECT_VELMOR_ASSERTION(AudioManager("Nowhere.txt", Loopback()),
-                        "Error opening GUID file.\nAssets/Audio/Nowhere.txt");
+                          "Error opening GUID file.\nAssets/Audio/Nowhere.txt");
   EXPECT_EQ(AudioManager::Instance, nullptr);
 }
 

@@ -1,7 +1,7 @@
 #include "AudioTestSupport.h"
 
-#include <Velmor/Systems/Window/WindowManager.h>
 #include <Velmor/Application/Application.h>
+#include <Velmor/Systems/Window/WindowManager.h>
 
 #include <chrono>
 

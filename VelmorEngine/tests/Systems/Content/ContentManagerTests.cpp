@@ -38,11 +38,13 @@ public:
   ~Picture() override { --counts.alive; }
 };
 
-std::string fixture(const std::string& name) { return std::string(std::getenv("VELMOR_CONTENT_FIXTURES")) + "/" + name; }
+std::string fixture(const std::string& name)
+{
+  return std::string(std::getenv("VELMOR_CONTENT_FIXTURES")) + "/" + name;
+}
 } // namespace
 
-template <>
-struct Velmor::AssetTraits<Note>
+template <> struct Velmor::AssetTraits<Note>
 {
   static Note* Loader(const std::string& path)
   {
@@ -56,8 +58,7 @@ struct Velmor::AssetTraits<Note>
   }
 };
 
-template <>
-struct Velmor::AssetTraits<Picture>
+template <> struct Velmor::AssetTraits<Picture>
 {
   static Picture* Loader(const std::string&)
   {
@@ -157,21 +158,22 @@ TEST_F(ContentManagerTest, APathCachedAsOneTypeIsNotHandedOutAsAnother)
   ContentManager content;
   content.Load<Picture>(fixture("two-lines.txt"));
   EXPECT_VELMOR_ASSERTION(content.Load<Note>(fixture("two-lines.txt")),
-                        "Asset already loaded as another type.\n- file: " + fixture("two-lines.txt"));
+                          "Asset already loaded as another type.\n- file: " + fixture("two-lines.txt"));
 }
 
 TEST(LoadText, ReadsWholeFilesAndReportsUnreadableOnes)
 {
   EXPECT_EQ(*ContentManager::LoadText(fixture("two-lines.txt")), "first line\nsecond line\n");
-  EXPECT_EQ(*ContentManager::LoadText(fixture("two-lines.txt"), std::ios_base::binary), "first line\nsecond line\n");
+  EXPECT_EQ(*ContentManager::LoadText(fixture("two-lines.txt"), std::ios_base::binary),
+            "first line\nsecond line\n");
   EXPECT_EQ(*ContentManager::LoadText(fixture("empty.txt")), "");
   // No instance needed: reading text keeps no state
   EXPECT_EQ(ContentManager::Instance, nullptr);
 
   EXPECT_VELMOR_FATAL(ContentManager::LoadText("Missing/none.txt"),
-                        "Error loading text.\n- message: No such file or directory\n- file: Missing/none.txt");
+                      "Error loading text.\n- message: No such file or directory\n- file: Missing/none.txt");
   // A folder opens on this platform but has no content to read
   EXPECT_VELMOR_FATAL(ContentManager::LoadText(fixture("")),
-                        "Error loading text.\n- message: Is a directory\n- file: " + fixture(""));
+                      "Error loading text.\n- message: Is a directory\n- file: " + fixture(""));
 }
 } // namespace

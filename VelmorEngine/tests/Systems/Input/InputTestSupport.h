@@ -3,8 +3,8 @@
 // An application without a window stepped by a fake clock, SDL virtual joysticks as physical
 // gamepads, and a log of the gamepad manager's events
 
-#include <Velmor/Systems/Input/GamepadManager.h>
 #include <Velmor/Application/Application.h>
+#include <Velmor/Systems/Input/GamepadManager.h>
 
 #include <SDL.h>
 #include <gmock/gmock.h>

@@ -1,3 +1,4 @@
+#include <Velmor/Application/Application.h>
 #include <Velmor/Entity/Managers/SystemManager.h>
 #include <Velmor/Entity/World.h>
 #include <Velmor/Systems/Screen/GameplayScreen.h>
@@ -9,7 +10,6 @@
 #include <Velmor/Systems/Utilities/Tween.h>
 #include <Velmor/Systems/Utilities/TweenManager.h>
 #include <Velmor/Testing/Failure.h>
-#include <Velmor/Application/Application.h>
 
 #include <gtest/gtest.h>
 
@@ -235,7 +235,8 @@ TEST_F(ScreenFixture, FactoriesAndMisuse)
   std::unique_ptr<Screen> loading = screens.Create("loading");
   EXPECT_TRUE(loading->IsOverlay());
   EXPECT_EQ(loading->GetSpace().GetName(), "loading");
-  EXPECT_VELMOR_ASSERTION(screens.SetScreen(std::move(loading), Json()), "Set screen must not be an overlay.");
+  EXPECT_VELMOR_ASSERTION(screens.SetScreen(std::move(loading), Json()),
+                          "Set screen must not be an overlay.");
   EXPECT_VELMOR_ASSERTION(screens.Create("game-play"), "Unregistered screen factory \"game-play\".");
 }
 

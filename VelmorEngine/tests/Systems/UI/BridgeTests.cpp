@@ -3,6 +3,7 @@
 #include "InputTestSupport.h"
 #include "Pump.h"
 
+#include <Velmor/Application/Application.h>
 #include <Velmor/Systems/Audio/AudioManager.h>
 #include <Velmor/Systems/Input/GamepadManager.h>
 #include <Velmor/Systems/Input/KeyboardManager.h>
@@ -12,7 +13,6 @@
 #include <Velmor/Systems/Utilities/TimerManager.h>
 #include <Velmor/Systems/Utilities/TweenManager.h>
 #include <Velmor/Testing/Failure.h>
-#include <Velmor/Application/Application.h>
 
 #include <gtest/gtest.h>
 
@@ -127,7 +127,8 @@ struct BridgeFixture : ::testing::Test
 
   Json eval(const std::string& script)
   {
-    return EvaluateNow(ui->GetPageSession(), [this] { frame(); }, script, 20.0);
+    return EvaluateNow(
+        ui->GetPageSession(), [this] { frame(); }, script, 20.0);
   }
 
   /// Page events the page received so far, as "name text"
@@ -520,7 +521,7 @@ TEST(UISystemStart, BrowserThatCannotStartIsAnAssertion)
   UI::UISettings settings;
   settings.launch.executable = "/nonexistent/chromium";
   EXPECT_VELMOR_ASSERTION(UI::UISystem("file:///Assets/UI/bridge.html", settings),
-                        "Unable to create browser for View.");
+                          "Unable to create browser for View.");
   EXPECT_EQ(UI::UISystem::Instance, nullptr);
 }
 

@@ -2,11 +2,11 @@
 
 #include "Systems/UI/BrowserProcess.h"
 
+#include <Velmor/Application/Application.h>
 #include <Velmor/Systems/Input/MouseManager.h>
 #include <Velmor/Systems/UI/UISystem.h>
 #include <Velmor/Systems/Utilities/TimerManager.h>
 #include <Velmor/Systems/Window/WindowManager.h>
-#include <Velmor/Application/Application.h>
 #include <Velmor/Utilities/JsonSerializer.h>
 
 #include <GL/glew.h>

@@ -159,11 +159,11 @@ TEST(Ease, IndexOutsideTheTableIsRejected)
 {
   Ease::Function read = Ease::Linear;
   EXPECT_VELMOR_ASSERTION(JsonSerializer<Ease::Function>::Deserialize(Json(31), read),
-                        "Ease index 31 is out of range (0 to 30).");
+                          "Ease index 31 is out of range (0 to 30).");
   EXPECT_VELMOR_ASSERTION(JsonSerializer<Ease::Function>::Deserialize(Json(-1), read),
-                        "Ease index -1 is out of range (0 to 30).");
+                          "Ease index -1 is out of range (0 to 30).");
   EXPECT_VELMOR_ASSERTION(JsonSerializer<Ease::Function>::Deserialize(Json(1e12), read),
-                        "Ease index 1000000000000 is out of range (0 to 30).");
+                          "Ease index 1000000000000 is out of range (0 to 30).");
   EXPECT_VELMOR_ASSERTION(Ease::FromIndex(40), "Ease index 40 is out of range (0 to 30).");
   EXPECT_EQ(read, Ease::Linear);
 }

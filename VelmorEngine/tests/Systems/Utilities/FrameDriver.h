@@ -2,9 +2,9 @@
 
 // A headless application with the two timing systems, stepped frame by frame on a clock the test owns
 
+#include <Velmor/Application/Application.h>
 #include <Velmor/Systems/Utilities/TimerManager.h>
 #include <Velmor/Systems/Utilities/TweenManager.h>
-#include <Velmor/Application/Application.h>
 
 #include <cstdint>
 

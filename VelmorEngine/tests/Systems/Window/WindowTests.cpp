@@ -1,8 +1,8 @@
 // A real window under Xvfb: events come from real X requests (xdotool), drawing from Mesa
 
+#include <Velmor/Application/Application.h>
 #include <Velmor/Systems/Window/WindowManager.h>
 #include <Velmor/Testing/Failure.h>
-#include <Velmor/Application/Application.h>
 
 #include <GL/glew.h>
 #include <SDL_image.h>

@@ -68,7 +68,8 @@ public:
   static SystemTypeID GetTypeCount();
 
 private:
-  static void add(const std::string& name, bool autoAdd, Factory factory, SystemTypeID* id, std::uint64_t* mask);
+  static void add(const std::string& name, bool autoAdd, Factory factory, SystemTypeID* id,
+                  std::uint64_t* mask);
   static void assignIds();
 
   template <typename T> static EntitySystem* create(World* world) { return new T(world); }

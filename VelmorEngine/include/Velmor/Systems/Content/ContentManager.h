@@ -37,19 +37,24 @@ enum LoadFlags : unsigned
 };
 
 /// How the content manager makes assets of type T; each asset type specialises it
-template <typename T>
-struct AssetTraits
+template <typename T> struct AssetTraits
 {
 };
 
 template <typename T>
-concept LoadableAsset = std::derived_from<T, Asset> && requires(const std::string& path) {
-  { AssetTraits<T>::Loader(path) } -> std::convertible_to<T*>;
+concept LoadableAsset = std::derived_from<T, Asset> && requires(const std::string& path)
+{
+  {
+    AssetTraits<T>::Loader(path)
+    } -> std::convertible_to<T*>;
 };
 
 template <typename T>
-concept CopyableAsset = LoadableAsset<T> && requires(const T& asset) {
-  { AssetTraits<T>::Copier(asset) } -> std::convertible_to<T*>;
+concept CopyableAsset = LoadableAsset<T> && requires(const T& asset)
+{
+  {
+    AssetTraits<T>::Copier(asset)
+    } -> std::convertible_to<T*>;
 };
 
 class ContentManager : public System
@@ -63,8 +68,7 @@ public:
 
   /// The asset at `path` ('\' and '/' name the same file), loaded on first request. The manager
   /// keeps ownership of what it returns, copies included
-  template <typename T>
-  T* Load(const std::string& path, unsigned flags = 0)
+  template <typename T> T* Load(const std::string& path, unsigned flags = 0)
   {
     static_assert(LoadableAsset<T>, "Specialise AssetTraits<T> with a Loader to load this type");
     const std::string key = Utils::NormalizePath(path);

@@ -3,10 +3,10 @@
 // The one SDL window with its OpenGL context: size, position, focus, full screen, display modes,
 // and the resize and focus events that the rest of the engine listens to
 
+#include <Velmor/Application/Application.h>
 #include <Velmor/Math/Color.h>
 #include <Velmor/Math/Vector2.h>
 #include <Velmor/Systems/System.h>
-#include <Velmor/Application/Application.h>
 #include <Velmor/Utilities/EventDispatcher.h>
 #include <Velmor/Utilities/JsonSerializer.h>
 
