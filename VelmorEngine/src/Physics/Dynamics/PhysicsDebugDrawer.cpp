@@ -176,6 +176,11 @@ void PhysicsDebugDrawer::SetLineRenderer(LineRenderer renderer)
   lineRenderer = renderer;
 }
 
+PhysicsDebugDrawer::LineRenderer PhysicsDebugDrawer::GetLineRenderer()
+{
+  return lineRenderer;
+}
+
 void PhysicsDebugDrawer::onDraw(void*, EventArgs*)
 {
   if (mode_ != Mode::Off && lineRenderer != nullptr)

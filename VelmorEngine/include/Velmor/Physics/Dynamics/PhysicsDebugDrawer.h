@@ -64,6 +64,8 @@ public:
   /// What the drawer draws with; the window installs DrawLines while its context exists, and
   /// without one nothing is drawn
   static void SetLineRenderer(LineRenderer renderer);
+  /// The installed renderer, or null; other debug drawings (the game's own) draw through it too
+  static LineRenderer GetLineRenderer();
   /// The OpenGL line renderer: draws the lines through the matrix and resets the colour to white.
   /// Does nothing without a current GL context
   static void DrawLines(const std::vector<Line>& lines, const Matrix3& worldToNDC);

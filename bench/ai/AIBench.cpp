@@ -1,0 +1,236 @@
+// A bot's two searches, each against the plain breadth-first search a first version would use:
+// one planning over eleven atoms and a dozen actions, and one path across the grid through cover.
+// Each pair works on the same data and produces the same kind of result
+
+#include <AI/Bots/PathGrid.h>
+#include <AI/Planner/GOAPAstar.h>
+#include <AI/Planner/Sensor.h>
+
+#include "BotScenes.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+using Velmor::Vector2;
+
+namespace
+{
+// Atoms of the planning domain, named as a bot would read them
+enum Atom
+{
+  Aimed,
+  Hit,
+  Hurt,
+  Shielded,
+  Crowded,
+  Near,
+  Close,
+  InBombRange,
+  Charged,
+  LaserReady,
+  BombsFull,
+};
+
+struct Domain
+{
+  ActionMap actions;
+  WorldState start;
+  WorldState goal;
+};
+
+Domain MakeDomain()
+{
+  Domain d;
+  const StepFunction step = [](Velmor::ECS::Entity*) { return true; };
+  auto add = [&](const char* name, int cost) -> Action&
+  { return d.actions.Add(Action(name, step)).SetCost(cost); };
+  add("Aim", 1).SetEffect(Aimed, true);
+  add("Shoot", 2).SetPrecondition(Aimed, true).SetEffect(Hit, true);
+  add("Chase", 1).SetEffect(Near, true).SetEffect(InBombRange, true);
+  add("Close In", 1).SetPrecondition(Near, true).SetEffect(Close, true);
+  add("Run", 2).SetEffect(InBombRange, false).SetEffect(Near, false).SetEffect(Close, false);
+  add("Heal", 3).SetPrecondition(Shielded, true).SetEffect(Hurt, false);
+  add("Shield", 1).SetPrecondition(Charged, true).SetEffect(Shielded, true);
+  add("Charge", 2).SetEffect(Charged, true);
+  add("Laser", 1).SetPrecondition(Aimed, true).SetPrecondition(LaserReady, true).SetEffect(Hit, true);
+  add("Cool Down", 4).SetEffect(LaserReady, true);
+  add("Restock", 2).SetPrecondition(InBombRange, false).SetEffect(BombsFull, true);
+  add("Place Bombs", 1)
+      .SetPrecondition(BombsFull, true)
+      .SetPrecondition(InBombRange, true)
+      .SetEffect(Hit, true)
+      .SetEffect(BombsFull, false);
+  for (int atom = 0; atom < Sensor::SensedAtoms; ++atom)
+    d.start.Set(atom, atom == Hurt || atom == Crowded);
+  d.goal.Set(Hit, true);
+  d.goal.Set(Hurt, false);
+  d.goal.Set(Shielded, true);
+  d.goal.Set(InBombRange, false);
+  d.goal.Set(BombsFull, true);
+  return d;
+}
+
+// The fewest actions from start to goal, breadth first over the 2048 states, costs ignored
+void BreadthFirstPlan(const Domain& d, std::vector<StepFunction>& plan)
+{
+  constexpr int States = 1 << Sensor::SensedAtoms;
+  std::array<std::int16_t, States> parent;
+  std::array<const Action*, States> via;
+  std::array<std::uint16_t, States> queue;
+  parent.fill(-1);
+  plan.clear();
+  const std::uint16_t start = static_cast<std::uint16_t>(d.start.values);
+  int head = 0, tail = 0;
+  queue[tail++] = start;
+  parent[start] = static_cast<std::int16_t>(start);
+  while (head < tail)
+  {
+    const std::uint16_t state = queue[head++];
+    WorldState current;
+    current.values = state;
+    if (current.Satisfies(d.goal))
+    {
+      for (std::uint16_t s = state; s != start; s = static_cast<std::uint16_t>(parent[s]))
+        plan.push_back(via[s]->GetStep());
+      return;
+    }
+    for (const Action& action : d.actions)
+    {
+      if (!current.Satisfies(action.GetPreconditions()))
+        continue;
+      const auto next = static_cast<std::uint16_t>(current.Apply(action.GetEffects()).values & (States - 1));
+      if (parent[next] >= 0)
+        continue;
+      parent[next] = static_cast<std::int16_t>(state);
+      via[next] = &action;
+      queue[tail++] = next;
+    }
+  }
+}
+
+void BM_PlanGOAPAstar(benchmark::State& state)
+{
+  const Domain d = MakeDomain();
+  std::vector<StepFunction> plan;
+  for (auto _ : state)
+  {
+    GOAPAstar::Plan(d.start, d.goal, d.actions, plan);
+    benchmark::DoNotOptimize(plan.data());
+  }
+  state.counters["steps"] = static_cast<double>(plan.size());
+}
+BENCHMARK(BM_PlanGOAPAstar)->Unit(benchmark::kMicrosecond);
+
+void BM_PlanBreadthFirst(benchmark::State& state)
+{
+  const Domain d = MakeDomain();
+  std::vector<StepFunction> plan;
+  for (auto _ : state)
+  {
+    BreadthFirstPlan(d, plan);
+    benchmark::DoNotOptimize(plan.data());
+  }
+  state.counters["steps"] = static_cast<double>(plan.size());
+}
+BENCHMARK(BM_PlanBreadthFirst)->Unit(benchmark::kMicrosecond);
+
+// Corner to corner through the cover, or a shorter walk across one lane
+struct Trip
+{
+  Vector2 from;
+  Vector2 to;
+};
+const Trip Trips[] = {{{-70.0f, -70.0f}, {70.0f, 70.0f}}, {{-60.0f, -30.0f}, {60.0f, -10.0f}}};
+
+const std::vector<BotScenes::WallBox>& Cover()
+{
+  static const std::vector<BotScenes::WallBox> cover = BotScenes::CoverArena();
+  return cover;
+}
+
+bool Blocked(const Vector2& from, const Vector2& to)
+{
+  return BotScenes::SegmentHitsAny(from, to, Cover());
+}
+
+// Breadth first over the same cells, moves and wall checks
+bool BreadthFirstPath(const Vector2& from, const Vector2& to, std::vector<Vector2>& path)
+{
+  constexpr int Directions[8][2] = {{0, 1}, {1, 1}, {1, 0}, {1, -1}, {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}};
+  std::array<int, PathGrid::CellCount> parent;
+  std::array<int, PathGrid::CellCount> queue;
+  parent.fill(-2);
+  path.clear();
+  const Vector2 start = PathGrid::Snap(from);
+  const Vector2 goal = PathGrid::Snap(to);
+  const int first = PathGrid::toArray(start.x, start.y);
+  const int last = PathGrid::toArray(goal.x, goal.y);
+  int head = 0, tail = 0;
+  queue[tail++] = first;
+  parent[first] = -1;
+  while (head < tail)
+  {
+    const int cell = queue[head++];
+    const Vector2 centre(
+        (cell % PathGrid::GridSize - PathGrid::HalfSize) * PathGrid::CellSize + PathGrid::CellOffset,
+        (cell / PathGrid::GridSize - PathGrid::HalfSize) * PathGrid::CellSize + PathGrid::CellOffset);
+    if (cell == last)
+    {
+      for (int j = cell; j >= 0; j = parent[j])
+        path.push_back(Vector2(
+            (j % PathGrid::GridSize - PathGrid::HalfSize) * PathGrid::CellSize + PathGrid::CellOffset,
+            (j / PathGrid::GridSize - PathGrid::HalfSize) * PathGrid::CellSize + PathGrid::CellOffset));
+      return true;
+    }
+    for (const auto& direction : Directions)
+    {
+      const float cost = direction[0] != 0 && direction[1] != 0 ? 1.4142f : 1.0f;
+      const Vector2 end =
+          centre + Vector2(static_cast<float>(direction[0]), static_cast<float>(direction[1])) *
+                       (PathGrid::CellSize * cost);
+      if (Blocked(centre, end))
+        continue;
+      const Vector2 snapped = PathGrid::Snap(end);
+      const int next = PathGrid::toArray(snapped.x, snapped.y);
+      if (parent[next] != -2)
+        continue;
+      parent[next] = cell;
+      queue[tail++] = next;
+    }
+  }
+  return false;
+}
+
+void BM_PathGrid(benchmark::State& state)
+{
+  const Trip& trip = Trips[state.range(0)];
+  PathGrid grid;
+  std::vector<Vector2> path;
+  for (auto _ : state)
+  {
+    grid.FindPath(trip.from, trip.to, &Blocked, path);
+    benchmark::DoNotOptimize(path.data());
+  }
+  state.counters["points"] = static_cast<double>(path.size());
+  state.counters["expanded"] = grid.GetExpandedCount();
+}
+BENCHMARK(BM_PathGrid)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_PathBreadthFirst(benchmark::State& state)
+{
+  const Trip& trip = Trips[state.range(0)];
+  std::vector<Vector2> path;
+  for (auto _ : state)
+  {
+    BreadthFirstPath(trip.from, trip.to, path);
+    benchmark::DoNotOptimize(path.data());
+  }
+  state.counters["points"] = static_cast<double>(path.size());
+}
+BENCHMARK(BM_PathBreadthFirst)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+} // namespace
+
+BENCHMARK_MAIN();
