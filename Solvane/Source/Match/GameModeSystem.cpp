@@ -1,17 +1,72 @@
 #include <Match/GameModeSystem.h>
 
+#include <Abilities/Control/Control.h>
+#include <Combat/HealthComponent.h>
+#include <Match/MatchScreen.h>
+#include <Players/CharacterController.h>
+#include <Players/PlayerComponent.h>
 #include <Players/PlayerSystem.h>
 
+#include <Velmor/Entity/Entity.h>
 #include <Velmor/Entity/Managers/SystemManager.h>
 #include <Velmor/Entity/World.h>
+#include <Velmor/Physics/Dynamics/RigidBody2D.h>
 #include <Velmor/Utilities/Assert.h>
+
+// g++ 12 at -O2 warns inside the standard library's own regex compiler (a false positive)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include <regex>
+#pragma GCC diagnostic pop
 
 using namespace Velmor;
 using namespace Velmor::ECS;
 
 VELMOR_REGISTER_SYSTEM(GameModeSystem, false);
 
+namespace
+{
+/// A name as the replacement text of a pattern: "$" would otherwise start a reference
+std::string literalReplacement(const std::string& name)
+{
+  std::string out = "{";
+  for (char c : name)
+  {
+    if (c == '$')
+      out += '$';
+    out += c;
+  }
+  return out + "}";
+}
+
+Json statOf(PlayerInformation& player, const char* stat)
+{
+  return Json::object{{"id", player.playerID}, {stat, player.stats.Get(stat)}};
+}
+} // namespace
+
+std::string ComposeKillMessage(const DamageInfo& damage, const PlayerInformation* killer,
+                               const PlayerInformation& victim)
+{
+  static const std::regex sender("\\{sender\\}", std::regex::ECMAScript);
+  static const std::regex reciever("\\{reciever\\}", std::regex::ECMAScript);
+  const std::string message =
+      std::regex_replace(damage.GetMessage(), sender, literalReplacement(killer ? killer->playerName : ""));
+  return std::regex_replace(message, reciever, literalReplacement(victim.playerName));
+}
+
 GameModeSystem::GameModeSystem(World* world) : EntitySystem(world, 0), EventDispatcher<GameModeEvent>(this) {}
+
+void GameModeSystem::OnInitialize()
+{
+  Connect(GM_PLAYER_DIED, this, &GameModeSystem::onPlayerDied);
+}
+
+void GameModeSystem::OnRemove()
+{
+  Disconnect(GM_PLAYER_DIED, this, &GameModeSystem::onPlayerDied);
+  timers_.Clear();
+}
 
 void GameModeSystem::Configure(const Json& configuration)
 {
@@ -68,4 +123,106 @@ bool GameModeSystem::GetConfigValue(const std::string& key, Json& out) const
     return false;
   out = value;
   return true;
+}
+
+Json GameModeSystem::PostGameData() const
+{
+  Json::array players;
+  if (PlayerSystem* system = world_->GetSystemManager()->GetSystem<PlayerSystem>())
+    players = ExportPlayers(system->GetPlayers()).array_items();
+  Json::object stats;
+  for (const auto& [name, entry] : stats_.GetEntries())
+    stats[name] = entry.value;
+  return Json::object{{"config", config_}, {"playerStats", players}, {"stats", stats}};
+}
+
+void GameModeSystem::onPlayerDied(void*, PlayerDiedArgs* args)
+{
+  PlayerInformation& victim = *args->victim;
+  // A death always comes with its record; without one it reads as a plain death
+  const DamageInfo plain(0.0f, DAMAGE_PLAYER, 0);
+  const DamageInfo& damage = args->damage ? *args->damage : plain;
+  const std::string message = ComposeKillMessage(damage, args->killer, victim);
+  PostMatchMessage(world_, "player-death",
+                   Json::object{{"message", message},
+                                {"dier", statOf(victim, "deaths")},
+                                {"killer", args->killer ? statOf(*args->killer, "kills") : Json()},
+                                {"type", damage.kind}});
+
+  int killsMax = DefaultKillsMax;
+  GetConfigValue("killsMax", killsMax, DefaultKillsMax);
+  // A match is won once: the deaths that end it may be credited to the winner too
+  if (args->killer && !winner_ && args->killer->stats.Get("kills") >= killsMax)
+    win(*args->killer);
+}
+
+void GameModeSystem::win(PlayerInformation& winner)
+{
+  winner_ = &winner;
+  ending_ = MatchEnding::Won;
+  timers_.Create(TimeSpan(3000)).Completed([this] { runVictory(); });
+  timers_.Create(TimeSpan(100))
+      .Completed(
+          [this]
+          {
+            if (PlayerSystem* players = world_->GetSystemManager()->GetSystem<PlayerSystem>())
+              players->StopRespawns();
+            ending_ = MatchEnding::RespawnsStopped;
+          });
+
+  // A copy: the eradicated die during the walk
+  const std::vector<Entity*> players = world_->GetGroup("players");
+  for (Entity* entity : players)
+  {
+    PlayerComponent* player = entity->GetComponent<PlayerComponent>();
+    if (!player)
+      continue;
+    player->GetAbilities().SetAbilitiesDisabled(true);
+    if (CharacterController* controller = entity->GetComponent<CharacterController>())
+      controller->SetMoving(false);
+    if (player->GetInformation() != &winner && winner.entity && entity != winner.entity)
+      if (HealthComponent* health = entity->GetComponent<HealthComponent>())
+        health->ApplyDamage(std::make_shared<VerbEndGame>());
+  }
+}
+
+void GameModeSystem::runVictory()
+{
+  ending_ = MatchEnding::Crowned;
+  timers_.Create(postGameDelay_)
+      .Completed(
+          [this]
+          {
+            ending_ = MatchEnding::PostGame;
+            OpenMatchOverlay("game-post", PostGameData());
+          });
+
+  Entity* winnerEntity = winner_->entity;
+  if (!winnerEntity)
+    return;
+
+  for (Entity* entity : world_->GetGroup("players"))
+  {
+    if (entity->IsDeleting())
+      continue;
+    if (Control* control = entity->GetComponent<PlayerComponent>()->GetAbilities().Get<Control>())
+      control->SetDisabled(true);
+    if (CharacterController* controller = entity->GetComponent<CharacterController>())
+      controller->SetLocked(true);
+    if (RigidBody2D* body = entity->GetComponent<RigidBody2D>())
+      body->SetVelocity(Vector2(0.0f, 0.0f));
+  }
+  if (RigidBody2D* body = winnerEntity->GetComponent<RigidBody2D>())
+  {
+    body->SetSendsEvents(false);
+    body->SetBodyType(BodyType::Ghost);
+  }
+
+  timers_.Create(TimeSpan(500))
+      .Completed(
+          [this]
+          {
+            gameOverSound_.Start();
+            ending_ = MatchEnding::GameOverSounded;
+          });
 }

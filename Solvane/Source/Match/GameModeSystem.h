@@ -4,6 +4,8 @@
 #include <Players/PlayerStats.h>
 
 #include <Velmor/Entity/Systems/EntitySystem.h>
+#include <Velmor/Systems/Audio/SoundCue.h>
+#include <Velmor/Systems/Utilities/Timer.h>
 #include <Velmor/Utilities/EventDispatcher.h>
 #include <Velmor/Utilities/Json.h>
 #include <Velmor/Utilities/TimeSpan.h>
@@ -26,12 +28,39 @@ struct PlayerDiedArgs : Velmor::EventArgs
   std::shared_ptr<DamageInfo> damage;
 };
 
+/// The kill message of a death: the record's template with "{sender}" and "{reciever}" replaced by
+/// the players' names in braces. Without a killer the sender's name is empty ("{}")
+std::string ComposeKillMessage(const DamageInfo& damage, const PlayerInformation* killer,
+                               const PlayerInformation& victim);
+
+/// How far the end of a won match has come, counted from the winning kill
+enum class MatchEnding
+{
+  /// Nobody has won yet
+  None,
+  /// The winning kill: the others are eradicated, nobody acts any more
+  Won,
+  /// 0.1 s: no respawn is pending
+  RespawnsStopped,
+  /// 3.0 s: the winner is frozen under the camera
+  Crowned,
+  /// 3.5 s: the game-over sound
+  GameOverSounded,
+  /// 8.0 s: the "game-post" overlay
+  PostGame
+};
+
 /// A match's rules, added to the match's world by its screen: holds the match configuration, loads
 /// the arena, has the players set up and spawned, and hears of every death (GM_PLAYER_DIED)
 class GameModeSystem : public Velmor::ECS::EntitySystem, public Velmor::EventDispatcher<GameModeEvent>
 {
 public:
+  static constexpr int DefaultKillsMax = 10;
+
   explicit GameModeSystem(Velmor::ECS::World* world);
+
+  void OnInitialize() override;
+  void OnRemove() override;
 
   /// Keeps the configuration ("map" and "modeName" are required), adds the PlayerSystem, loads the
   /// arena and spawns the players
@@ -47,9 +76,24 @@ public:
   const Velmor::Json& GetConfiguration() const { return config_; }
   const std::string& GetModeName() const { return modeName_; }
 
+  /// The player who won the match, or null while it is being played
+  const PlayerInformation* GetWinner() const { return winner_; }
+  MatchEnding GetEnding() const { return ending_; }
+  /// What the "game-post" overlay gets: the configuration, the players' statistics and the
+  /// match's own statistics
+  Velmor::Json PostGameData() const;
+
 private:
+  void onPlayerDied(void* sender, PlayerDiedArgs* args);
+  void win(PlayerInformation& winner);
+  void runVictory();
+
   std::string modeName_;
   PlayerStats stats_;
   Velmor::Json config_;
   Velmor::TimeSpan postGameDelay_{5000};
+  Velmor::SoundCue gameOverSound_{"event:/SFX/level/gameOver"};
+  PlayerInformation* winner_ = nullptr;
+  MatchEnding ending_ = MatchEnding::None;
+  Velmor::TimerGroup timers_{Velmor::TimerGroups::Gameplay};
 };

@@ -15,4 +15,6 @@ class World;
 
 /// A message of the match screen's space for its page; nothing without a screen
 void PostMatchMessage(Velmor::ECS::World* world, const std::string& name, const Velmor::Json& data);
+/// Opens a page-only overlay above the match; nothing without a screen manager
+void OpenMatchOverlay(const std::string& name, const Velmor::Json& data);
 bool HasMatchInputFocus(const Velmor::ECS::World* world);

@@ -1,0 +1,297 @@
+// The rules of a match: kill messages, the winning kill and the end of a won match
+
+#include "GameTestSupport.h"
+
+#include <Abilities/Control/Control.h>
+#include <Combat/HealthComponent.h>
+#include <Players/CharacterController.h>
+#include <Players/PlayerComponent.h>
+
+#include <Velmor/Physics/Dynamics/RigidBody2D.h>
+#include <Velmor/Systems/Screen/Screen.h>
+#include <Velmor/Systems/Screen/ScreenManager.h>
+
+#include <gtest/gtest.h>
+
+using namespace GameTesting;
+
+namespace
+{
+const char* ThreePlayers = R"([{"name": "Ana", "id": 0, "source": 1, "gamepadIndex": 5},
+                               {"name": "Bo", "id": 1, "source": 1, "gamepadIndex": 6},
+                               {"name": "Cy", "id": 2, "source": 0}])";
+
+/// A template of our own, to see every occurrence replaced
+class TauntDamage : public DamageInfo
+{
+public:
+  TauntDamage() : DamageInfo(1.0f, DAMAGE_PLAYER, 0) {}
+  std::string GetMessage() const override { return "{sender} beat {reciever}, {reciever} hated {sender}"; }
+};
+
+struct PageLog
+{
+  PageLog()
+  {
+    Space::SetPageEventSink(
+        [this](const std::string& event, const Json& message)
+        {
+          if (event == "s-msg")
+          {
+            std::string error;
+            messages.push_back(
+                {message["name"].string_value(), Json::parse(message["data"].string_value(), error)});
+          }
+          else if (event == "s-ent")
+            entered.push_back({message["name"].string_value(), message["data"]});
+        });
+  }
+  ~PageLog() { Space::SetPageEventSink({}); }
+
+  std::vector<Json> Deaths() const
+  {
+    std::vector<Json> out;
+    for (const auto& [name, data] : messages)
+      if (name == "player-death")
+        out.push_back(data);
+    return out;
+  }
+  std::vector<Json> Overlays(const std::string& name) const
+  {
+    std::vector<Json> out;
+    for (const auto& [entry, data] : entered)
+      if (entry == name)
+        out.push_back(data);
+    return out;
+  }
+
+  std::vector<std::pair<std::string, Json>> messages;
+  std::vector<std::pair<std::string, Json>> entered;
+};
+
+/// A match whose screen tells the page, with a screen manager for the overlays it opens
+struct ShownMatch
+{
+  explicit ShownMatch(const std::string& extra = "")
+  {
+    game.app.AddSystem<ScreenManager>();
+    game.world->SetOwner(&screen);
+    game.StartMatch(ThreePlayers, extra);
+  }
+  ~ShownMatch() { game.world->SetOwner(nullptr); }
+
+  HealthComponent* Health(int id) { return game.Player(id).entity->GetComponent<HealthComponent>(); }
+  void Shoot(int from, int to, float amount = 100.0f)
+  {
+    Health(to)->ApplyDamage(MakeVerbDamage(amount, from, "shot"));
+  }
+
+  PageLog page;
+  OverlayScreen screen{"game-play"};
+  GameWorld game;
+};
+
+TEST(KillMessage, NamesReplaceThePlaceholdersInBraces)
+{
+  PlayerInformation alpha("Alpha", 0, SOURCE_GAMEPAD);
+  PlayerInformation beta("Beta", 1, SOURCE_GAMEPAD);
+  PlayerInformation dollar("A$&b$1", 2, SOURCE_GAMEPAD);
+  struct Case
+  {
+    std::shared_ptr<DamageInfo> damage;
+    const PlayerInformation* killer;
+    const PlayerInformation* victim;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {MakeVerbDamage(10.0f, 0, "shot"), &alpha, &beta, "{Alpha} shot {Beta}"},
+      {std::make_shared<VerbEnvironment>(10.0f, "dissolved"), nullptr, &beta, "dissolved {Beta}"},
+      {std::make_shared<VerbEndGame>(), nullptr, &beta, "{Beta} your genepool has been eradicated!"},
+      {std::make_shared<CheatDeathInfo>(0), nullptr, &beta, "{} cheated"},
+      {std::make_shared<CheatDeathInfo>(0), &alpha, &alpha, "{Alpha} cheated"},
+      {std::make_shared<DamageInfo>(1.0f, DAMAGE_PLAYER, 0), &alpha, &beta, "{Beta} was killed."},
+      {std::make_shared<TauntDamage>(), &alpha, &beta, "{Alpha} beat {Beta}, {Beta} hated {Alpha}"},
+      {std::make_shared<TauntDamage>(), nullptr, &beta, "{} beat {Beta}, {Beta} hated {}"},
+      // A name is text, never a reference to the match
+      {MakeVerbDamage(10.0f, 2, "shot"), &dollar, &beta, "{A$&b$1} shot {Beta}"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ComposeKillMessage(*c.damage, c.killer, *c.victim), c.expected);
+}
+
+TEST(GameMode, EveryDeathTellsThePageWhoDiedAndWhoKilled)
+{
+  ShownMatch match;
+  match.Shoot(0, 1);
+  match.Health(2)->ApplyDamage(std::make_shared<VerbEnvironment>(100.0f, "dissolved"));
+
+  const std::vector<Json> deaths = match.page.Deaths();
+  ASSERT_EQ(deaths.size(), 2u);
+  const Json shot = Json::object{{"message", "{Ana} shot {Bo}"},
+                                 {"dier", Json::object{{"id", 1}, {"deaths", 1}}},
+                                 {"killer", Json::object{{"id", 0}, {"kills", 1}}},
+                                 {"type", 0}};
+  const Json dissolved = Json::object{{"message", "dissolved {Cy}"},
+                                      {"dier", Json::object{{"id", 2}, {"deaths", 1}}},
+                                      {"killer", nullptr},
+                                      {"type", 1}};
+  EXPECT_EQ(deaths[0].dump(), shot.dump());
+  EXPECT_EQ(deaths[1].dump(), dissolved.dump());
+  EXPECT_EQ(match.game.mode->GetWinner(), nullptr);
+}
+
+TEST(GameMode, TheKillThatReachesKillsMaxWinsAndNotTheOneBefore)
+{
+  struct Case
+  {
+    const char* extra;
+    int killsMax;
+  };
+  for (const Case& c : {Case{"", 10}, Case{R"("killsMax": 10)", 10}, Case{R"("killsMax": 3)", 3},
+                        Case{R"("killsMax": 2)", 2}})
+  {
+    SCOPED_TRACE(c.extra);
+    ShownMatch match(c.extra);
+    PlayerInformation& ana = match.game.Player(0);
+    ana.stats.Set("kills", c.killsMax - 2);
+
+    match.Shoot(0, 1);
+    EXPECT_EQ(ana.stats.Get("kills"), c.killsMax - 1);
+    EXPECT_EQ(match.game.mode->GetWinner(), nullptr);
+    EXPECT_EQ(match.game.mode->GetEnding(), MatchEnding::None);
+
+    match.Shoot(0, 2);
+    EXPECT_EQ(match.game.mode->GetWinner(), &ana);
+    EXPECT_EQ(match.game.mode->GetEnding(), MatchEnding::Won);
+  }
+}
+
+TEST(GameMode, NoDeathWithoutACreditedKillerEndsTheMatch)
+{
+  ShownMatch match(R"("killsMax": 3)");
+  for (int id = 0; id < 3; ++id)
+    match.game.Player(id).stats.Set("kills", 50);
+  match.Health(1)->ApplyDamage(std::make_shared<VerbEnvironment>(100.0f, "dissolved"));
+  match.Health(2)->ApplyDamage(std::make_shared<VerbEndGame>());
+  match.Health(0)->ApplyDamage(std::make_shared<DamageInfo>(100.0f, DAMAGE_PLAYER, 7));
+  EXPECT_EQ(match.page.Deaths().size(), 3u);
+  EXPECT_EQ(match.game.mode->GetWinner(), nullptr);
+  match.game.Frames(200, 50);
+  EXPECT_EQ(match.page.Overlays("game-post").size(), 0u);
+}
+
+TEST(GameMode, AWonMatchEndsOnItsTimeline)
+{
+  ShownMatch match(R"("killsMax": 1)");
+  PlayerInformation& ana = match.game.Player(0);
+  PlayerInformation& bo = match.game.Player(1);
+  PlayerInformation& cy = match.game.Player(2);
+  Entity* anaBody = ana.entity;
+  Entity* cyBody = cy.entity;
+
+  // 0 s: the winning kill eradicates everybody else, and nobody acts any more
+  match.Shoot(0, 1);
+  EXPECT_EQ(match.game.mode->GetEnding(), MatchEnding::Won);
+  EXPECT_EQ(cy.entity, nullptr);
+  const std::vector<Json> deaths = match.page.Deaths();
+  ASSERT_EQ(deaths.size(), 2u);
+  EXPECT_EQ(deaths[1]["message"].string_value(), "{Cy} your genepool has been eradicated!");
+  EXPECT_EQ(deaths[1]["type"].int_value(), DAMAGE_END_GAME);
+  EXPECT_TRUE(deaths[1]["killer"].is_null());
+  EXPECT_EQ(ana.stats.Get("kills"), 1);
+  for (Entity* body : {anaBody, cyBody})
+    for (Ability* ability : body->GetComponent<PlayerComponent>()->GetAbilities().GetAbilities())
+      EXPECT_TRUE(!ability || ability->IsDisabled());
+
+  // Each step at its instant and not a step (50 ms) before
+  struct Step
+  {
+    int atMilliseconds;
+    MatchEnding before;
+    MatchEnding after;
+  };
+  const Step steps[] = {{100, MatchEnding::Won, MatchEnding::RespawnsStopped},
+                        {3000, MatchEnding::RespawnsStopped, MatchEnding::Crowned},
+                        {3500, MatchEnding::Crowned, MatchEnding::GameOverSounded},
+                        {8000, MatchEnding::GameOverSounded, MatchEnding::PostGame}};
+  int now = 0;
+  for (const Step& step : steps)
+  {
+    SCOPED_TRACE(step.atMilliseconds);
+    match.game.Frames((step.atMilliseconds - 50 - now) / 50, 50);
+    EXPECT_EQ(match.game.mode->GetEnding(), step.before);
+    EXPECT_EQ(match.page.Overlays("game-post").size(), 0u);
+    match.game.Frame(50);
+    now = step.atMilliseconds;
+    EXPECT_EQ(match.game.mode->GetEnding(), step.after);
+
+    if (step.after == MatchEnding::Crowned)
+    {
+      // The winner stands still under the camera; the dead never came back
+      EXPECT_TRUE(anaBody->GetComponent<CharacterController>()->IsLocked());
+      EXPECT_TRUE(anaBody->GetComponent<PlayerComponent>()->GetAbilities().Get<Control>()->IsDisabled());
+      RigidBody2D* body = anaBody->GetComponent<RigidBody2D>();
+      EXPECT_FLOAT_EQ(body->GetVelocity().Length(), 0.0f);
+      EXPECT_EQ(body->GetBodyType(), BodyType::Ghost);
+      EXPECT_FALSE(body->GetSendsEvents());
+      EXPECT_EQ(bo.entity, nullptr);
+      EXPECT_EQ(cy.entity, nullptr);
+    }
+  }
+  EXPECT_EQ(match.page.Overlays("game-post").size(), 1u);
+  match.game.Frames(200, 50);
+  EXPECT_EQ(bo.entity, nullptr);
+  EXPECT_EQ(match.page.Overlays("game-post").size(), 1u);
+}
+
+TEST(GameMode, ThePostGameOverlayGetsTheConfigurationAndEveryPlayersStatistics)
+{
+  ShownMatch match(R"("killsMax": 1)");
+  match.Shoot(0, 1);
+  match.game.Frames(160, 50);
+  const std::vector<Json> posts = match.page.Overlays("game-post");
+  ASSERT_EQ(posts.size(), 1u);
+  const Json& data = posts[0];
+  EXPECT_EQ(data["config"].dump(), match.game.mode->GetConfiguration().dump());
+  EXPECT_TRUE(data["stats"].is_object());
+  EXPECT_TRUE(data["stats"].object_items().empty());
+
+  struct Row
+  {
+    int id;
+    const char* name;
+    int kills;
+    int deaths;
+  };
+  const Row rows[] = {{0, "Ana", 1, 0}, {1, "Bo", 0, 1}, {2, "Cy", 0, 1}};
+  const Json::array& players = data["playerStats"].array_items();
+  ASSERT_EQ(players.size(), 3u);
+  for (const Row& row : rows)
+  {
+    const Json& player = players[static_cast<std::size_t>(row.id)];
+    EXPECT_EQ(player["playerID"].int_value(), row.id);
+    EXPECT_EQ(player["teamID"].int_value(), row.id);
+    EXPECT_EQ(player["playerName"].string_value(), row.name);
+    EXPECT_EQ(player["kills"].int_value(), row.kills);
+    EXPECT_EQ(player["deaths"].int_value(), row.deaths);
+    EXPECT_TRUE(player["baseAbilities"].is_array());
+  }
+}
+
+TEST(GameMode, TheEradicatedCreditedToTheWinnerDoNotEndTheMatchTwice)
+{
+  ShownMatch match(R"("killsMax": 1)");
+  // Cy's last hurt came from Ana, so Cy's eradication is Ana's kill too
+  match.Shoot(0, 2, 10.0f);
+  match.Shoot(0, 1);
+  PlayerInformation& ana = match.game.Player(0);
+  EXPECT_EQ(ana.stats.Get("kills"), 2);
+  EXPECT_EQ(match.game.mode->GetWinner(), &ana);
+  const std::vector<Json> deaths = match.page.Deaths();
+  ASSERT_EQ(deaths.size(), 2u);
+  EXPECT_EQ(deaths[1]["killer"]["kills"].int_value(), 2);
+
+  match.game.Frames(240, 50);
+  EXPECT_EQ(match.page.Overlays("game-post").size(), 1u);
+}
+} // namespace
