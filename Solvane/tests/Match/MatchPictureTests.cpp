@@ -5,6 +5,7 @@
 #include <Match/GameModeSystem.h>
 #include <Players/PlayerSystem.h>
 
+#include <Velmor/Application/Application.h>
 #include <Velmor/Entity/Components/Transform.h>
 #include <Velmor/Entity/Entity.h>
 #include <Velmor/Entity/Managers/EntityManager.h>
@@ -18,7 +19,6 @@
 #include <Velmor/Systems/Utilities/TimerManager.h>
 #include <Velmor/Systems/Utilities/TweenManager.h>
 #include <Velmor/Systems/Window/WindowManager.h>
-#include <Velmor/Application/Application.h>
 
 #include <GL/glew.h>
 #include <SDL.h>
