@@ -218,19 +218,23 @@ describe('countdown', () => {
     const { page } = await openLobby();
     await openMatch(page);
     const seen = page.evaluate(() => new Promise((resolve) => {
+      // Times are taken as each step shows, so a busy test process cannot shorten them
       const steps = [];
+      let first = 0;
       const watch = new MutationObserver(() => {
         const step = document.querySelector('.screen--countdown-overlay')?.dataset.step;
-        if (step && steps.at(-1) !== step) steps.push(step);
-        if (step === 'Go') resolve({ steps, at: performance.now() });
+        if (step && steps.at(-1) !== step) {
+          if (steps.length === 0) first = performance.now();
+          steps.push(step);
+        }
+        if (step === 'Go') resolve({ steps, at: performance.now() - first });
       });
       watch.observe(document.getElementById('stage'), { subtree: true, attributes: true, childList: true });
     }));
     const countdown = await gameOpens(page, 'countdown-overlay', CONFIG);
-    const started = await page.evaluate(() => performance.now());
     const { steps, at } = await seen;
     assert.deepEqual(steps, ['3', '2', '1', 'Go']);
-    assert.ok(at - started >= 2900, `go came after ${at - started} ms`);
+    assert.ok(at >= 2900, `go came ${at} ms after 3`);
     assert.deepEqual((await calls(page, 'removeScreen')).at(-1), [countdown]);
     await gone(page, 'countdown-overlay');
     const sounds = (await calls(page, 'audioPlay')).map(([name]) => name);

@@ -171,18 +171,23 @@ TEST_F(WindowTest, DisplayModesAndTheirJson)
 {
   const std::vector<SDL_DisplayMode> modes = window->GetDisplayModes();
   ASSERT_FALSE(modes.empty());
+  // The desktop's own mode is among them, whatever size the display has
+  SDL_DisplayMode desktop{};
+  ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0) << SDL_GetError();
   bool desktopListed = false;
+  std::string listed;
   for (const SDL_DisplayMode& mode : modes)
   {
+    listed += " " + std::to_string(mode.w) + "x" + std::to_string(mode.h);
     const Json json = JsonSerializer<SDL_DisplayMode>::Serialize(mode);
     ASSERT_EQ(json.object_items().size(), 3u) << json.dump();
     EXPECT_EQ(json["width"].int_value(), mode.w);
     EXPECT_EQ(json["height"].int_value(), mode.h);
     // Xvfb reports no refresh rate
     EXPECT_EQ(json["refreshRate"].int_value(), 0);
-    desktopListed |= mode.w == 1920 && mode.h == 1080;
+    desktopListed |= mode.w == desktop.w && mode.h == desktop.h;
   }
-  EXPECT_TRUE(desktopListed);
+  EXPECT_TRUE(desktopListed) << "desktop " << desktop.w << "x" << desktop.h << ", listed:" << listed;
 
   // Numbers are truncated; strings and missing members read 0
   std::string error;
