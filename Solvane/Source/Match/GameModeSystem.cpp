@@ -1,6 +1,8 @@
 #include <Match/GameModeSystem.h>
 
 #include <Abilities/Control/Control.h>
+#include <Arena/CameraContainComponent.h>
+#include <Arena/CameraController.h>
 #include <Combat/HealthComponent.h>
 #include <Match/MatchScreen.h>
 #include <Players/CharacterController.h>
@@ -8,6 +10,7 @@
 #include <Players/PlayerSystem.h>
 
 #include <Velmor/Entity/Entity.h>
+#include <Velmor/Entity/Filter.h>
 #include <Velmor/Entity/Managers/SystemManager.h>
 #include <Velmor/Entity/World.h>
 #include <Velmor/Physics/Dynamics/RigidBody2D.h>
@@ -81,6 +84,8 @@ void GameModeSystem::Configure(const Json& configuration)
   players->Setup();
   for (auto& [id, record] : players->GetPlayers())
     players->Spawn(id);
+  if (CameraController* camera = world_->GetSystemManager()->GetSystem<CameraController>())
+    camera->Snap();
 }
 
 bool GameModeSystem::GetConfigValue(const std::string& key, int& out, int defaultValue) const
@@ -201,6 +206,14 @@ void GameModeSystem::runVictory()
   if (!winnerEntity)
     return;
 
+  // The camera closes in on the winner alone
+  for (Entity* entity : world_->GetEntities(Filter().All<CameraContainComponent>()))
+  {
+    PlayerComponent* player = entity->GetComponent<PlayerComponent>();
+    if (!player || player->GetInformation() != winner_)
+      entity->RemoveComponent<CameraContainComponent>();
+  }
+  // Everybody stands still, the winner too
   for (Entity* entity : world_->GetGroup("players"))
   {
     if (entity->IsDeleting())

@@ -3,6 +3,8 @@
 #include "GameTestSupport.h"
 
 #include <Abilities/Control/Control.h>
+#include <Arena/CameraContainComponent.h>
+#include <Arena/CameraController.h>
 #include <Combat/HealthComponent.h>
 #include <Players/CharacterController.h>
 #include <Players/PlayerComponent.h>
@@ -72,9 +74,14 @@ struct PageLog
 /// A match whose screen tells the page, with a screen manager for the overlays it opens
 struct ShownMatch
 {
-  explicit ShownMatch(const std::string& extra = "")
+  explicit ShownMatch(const std::string& extra = "", bool withCamera = false)
   {
     game.app.AddSystem<ScreenManager>();
+    if (withCamera)
+    {
+      game.world->GetCamera().SetSizeSource([] { return Vector2(1280.0f, 720.0f); });
+      game.world->GetSystemManager()->AddSystem<CameraController>();
+    }
     game.world->SetOwner(&screen);
     game.StartMatch(ThreePlayers, extra);
   }
@@ -293,5 +300,27 @@ TEST(GameMode, TheEradicatedCreditedToTheWinnerDoNotEndTheMatchTwice)
 
   match.game.Frames(240, 50);
   EXPECT_EQ(match.page.Overlays("game-post").size(), 1u);
+}
+TEST(GameMode, TheCameraFramesTheArenaAtOnceAndClosesInOnTheWinner)
+{
+  ShownMatch match(R"("killsMax": 1)", true);
+  Camera& camera = match.game.world->GetCamera();
+  EXPECT_EQ(camera.GetZoom(), camera.GetTargetZoom());
+  EXPECT_EQ(camera.GetPosition().x, camera.GetTargetPosition().x);
+  EXPECT_EQ(camera.GetPosition().y, camera.GetTargetPosition().y);
+
+  // The winner and something else the camera follows (the dead are gone by then)
+  Entity* winner = match.game.Player(0).entity;
+  Entity* other = match.game.world->CreateEntity();
+  for (Entity* entity : {winner, other})
+    entity->AddComponent(new CameraContainComponent());
+
+  match.Shoot(0, 1);
+  match.game.Frames(59, 50);
+  EXPECT_NE(winner->GetComponent<CameraContainComponent>(), nullptr);
+  EXPECT_NE(other->GetComponent<CameraContainComponent>(), nullptr);
+  match.game.Frame(50);
+  EXPECT_NE(winner->GetComponent<CameraContainComponent>(), nullptr);
+  EXPECT_EQ(other->GetComponent<CameraContainComponent>(), nullptr);
 }
 } // namespace
