@@ -3,6 +3,7 @@
 #include <Abilities/Control/Control.h>
 #include <Arena/CameraContainComponent.h>
 #include <Arena/CameraController.h>
+#include <Arena/MouseCursorSystem.h>
 #include <Combat/HealthComponent.h>
 #include <Match/MatchScreen.h>
 #include <Players/CharacterController.h>
@@ -84,6 +85,13 @@ void GameModeSystem::Configure(const Json& configuration)
   players->Setup();
   for (auto& [id, record] : players->GetPlayers())
     players->Spawn(id);
+  if (MouseCursorSystem* cursor = world_->GetSystemManager()->GetSystem<MouseCursorSystem>())
+  {
+    bool keyboard = false;
+    for (const auto& [id, record] : players->GetPlayers())
+      keyboard = keyboard || record.source == SOURCE_KEYBOARD_MOUSE;
+    cursor->SetVisible(keyboard);
+  }
   if (CameraController* camera = world_->GetSystemManager()->GetSystem<CameraController>())
     camera->Snap();
 }

@@ -4,6 +4,9 @@
 
 #include <Arena/CameraContainComponent.h>
 #include <Arena/CameraController.h>
+#include <Arena/MouseCursorSystem.h>
+
+#include <Velmor/Graphics/Renderable.h>
 
 #include <Velmor/Physics/Dynamics/RigidBody2D.h>
 
@@ -99,5 +102,61 @@ TEST(CameraFraming, EachFrameTheCameraEasesTowardsTheBoxAroundEveryBody)
   EXPECT_GT(high.max.x - low.min.x, 20.0f);
   // It eases: not there after two frames
   EXPECT_GT(std::abs(camera.GetZoom() - camera.GetTargetZoom()), 1.0f);
+}
+/// A world with a cursor entity and the system that shows it
+struct CursorWorld
+{
+  CursorWorld()
+  {
+    cursorEntity = game.world->CreateEntityFromJson(
+        Json::object{{".components", Json::array{Json::object{{".type", "Renderable"}, {"layer", 20}}}}});
+    cursorEntity->SetTag("MouseCursor");
+    cursor = game.world->GetSystemManager()->AddSystem<MouseCursorSystem>();
+    game.world->GetSystemManager()->OnWorldLoaded();
+  }
+  void Focus(bool focused)
+  {
+    FocusChangedArgs args;
+    args.focused = focused;
+    game.world->GetSystemManager()->Dispatch(SM_FOCUS_CHANGED, &args);
+  }
+  bool Shown() const { return cursorEntity->GetComponent<Renderable>()->IsVisible(); }
+
+  GameWorld game;
+  Entity* cursorEntity = nullptr;
+  MouseCursorSystem* cursor = nullptr;
+};
+
+TEST(MouseCursor, ShownOnlyWhileTheMatchHasTheFocusAndTheLastSettingWantsIt)
+{
+  CursorWorld world;
+  ASSERT_EQ(world.cursor->GetCursor(), world.cursorEntity);
+  struct Step
+  {
+    const char* what;
+    int setVisible; // -1: no change
+    int focus;      // -1: no change
+    bool shown;
+    bool wanted;
+  };
+  const Step steps[] = {
+      {"at first", -1, -1, true, true},
+      {"an overlay takes the focus", -1, 0, false, true},
+      {"the match has it again", -1, 1, true, true},
+      {"the match hides it", 0, -1, false, false},
+      {"an overlay comes and goes", -1, 0, false, false},
+      {"and the setting holds", -1, 1, false, false},
+      {"shown again", 1, -1, true, true},
+  };
+  for (const Step& step : steps)
+  {
+    SCOPED_TRACE(step.what);
+    if (step.setVisible >= 0)
+      world.cursor->SetVisible(step.setVisible == 1);
+    if (step.focus >= 0)
+      world.Focus(step.focus == 1);
+    EXPECT_EQ(world.Shown(), step.shown);
+    EXPECT_EQ(world.cursor->IsVisible(), step.wanted);
+  }
 }
 } // namespace

@@ -5,10 +5,12 @@
 #include <Abilities/Control/Control.h>
 #include <Arena/CameraContainComponent.h>
 #include <Arena/CameraController.h>
+#include <Arena/MouseCursorSystem.h>
 #include <Combat/HealthComponent.h>
 #include <Players/CharacterController.h>
 #include <Players/PlayerComponent.h>
 
+#include <Velmor/Graphics/Renderable.h>
 #include <Velmor/Physics/Dynamics/RigidBody2D.h>
 #include <Velmor/Systems/Screen/Screen.h>
 #include <Velmor/Systems/Screen/ScreenManager.h>
@@ -322,5 +324,32 @@ TEST(GameMode, TheCameraFramesTheArenaAtOnceAndClosesInOnTheWinner)
   match.game.Frame(50);
   EXPECT_NE(winner->GetComponent<CameraContainComponent>(), nullptr);
   EXPECT_EQ(other->GetComponent<CameraContainComponent>(), nullptr);
+}
+TEST(GameMode, TheCursorShowsForAMatchWithAKeyboardPlayer)
+{
+  struct Case
+  {
+    const char* players;
+    bool shown;
+  };
+  const Case cases[] = {
+      {ThreePlayers, true},
+      {R"([{"name": "Ana", "id": 0, "source": 1, "gamepadIndex": 5},
+           {"name": "Bo", "id": 1, "source": 1, "gamepadIndex": 6}])",
+       false},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.players);
+    GameWorld game;
+    Entity* cursor = game.world->CreateEntityFromJson(
+        Json::object{{".components", Json::array{Json::object{{".type", "Renderable"}, {"layer", 20}}}}});
+    cursor->SetTag("MouseCursor");
+    MouseCursorSystem* cursors = game.world->GetSystemManager()->AddSystem<MouseCursorSystem>();
+    game.StartMatch(c.players);
+    ASSERT_EQ(cursors->GetCursor(), cursor);
+    EXPECT_EQ(cursors->IsVisible(), c.shown);
+    EXPECT_EQ(cursor->GetComponent<Renderable>()->IsVisible(), c.shown);
+  }
 }
 } // namespace

@@ -1,0 +1,83 @@
+#include <Arena/MouseCursorSystem.h>
+
+#include <Velmor/Entity/Components/Transform.h>
+#include <Velmor/Entity/Entity.h>
+#include <Velmor/Entity/Managers/SystemManager.h>
+#include <Velmor/Entity/World.h>
+#include <Velmor/Graphics/Renderable.h>
+#include <Velmor/Systems/Input/MouseManager.h>
+
+using namespace Velmor;
+using namespace Velmor::ECS;
+
+VELMOR_REGISTER_SYSTEM(MouseCursorSystem, false);
+
+MouseCursorSystem::MouseCursorSystem(World* world) : EntitySystem(world, 0) {}
+
+void MouseCursorSystem::OnInitialize()
+{
+  SystemManager* systems = world_->GetSystemManager();
+  systems->Connect(SM_WORLD_LOADED, this, &MouseCursorSystem::onWorldLoaded);
+  systems->Connect(SM_FOCUS_CHANGED, this, &MouseCursorSystem::onFocusChanged);
+  systems->Connect(SM_UPDATE, this, &MouseCursorSystem::onUpdate);
+  if (world_->IsLoaded())
+    onWorldLoaded(nullptr, nullptr);
+}
+
+void MouseCursorSystem::OnRemove()
+{
+  SystemManager* systems = world_->GetSystemManager();
+  systems->Disconnect(SM_WORLD_LOADED, this, &MouseCursorSystem::onWorldLoaded);
+  systems->Disconnect(SM_FOCUS_CHANGED, this, &MouseCursorSystem::onFocusChanged);
+  systems->Disconnect(SM_UPDATE, this, &MouseCursorSystem::onUpdate);
+}
+
+void MouseCursorSystem::SetVisible(bool visible)
+{
+  visible_ = visible;
+  showCursor(visible);
+}
+
+void MouseCursorSystem::onWorldLoaded(void*, EventArgs*)
+{
+  cursor_ = world_->GetEntityByTag("MouseCursor");
+  if (!cursor_)
+    cursor_ = world_->CreateEntity("MouseCursor");
+}
+
+void MouseCursorSystem::onFocusChanged(void*, FocusChangedArgs* args)
+{
+  if (args->focused)
+  {
+    if (MouseManager::Instance)
+      MouseManager::Instance->SetRelativeMode(true);
+    showCursor(visible_);
+  }
+  else
+    // Under an overlay the page has the mouse; the wish stays for the return
+    showCursor(false);
+}
+
+void MouseCursorSystem::onUpdate(void*, EventArgs*)
+{
+  if (!cursor_ || !MouseManager::Instance)
+    return;
+  const Vector2 world = world_->GetCamera().ScreenToWorld(MouseManager::Instance->GetPosition());
+  Transform* transform = cursor_->GetTransform();
+  Vector3 position(world.x, world.y, 1.0f);
+  if (Transform* parent = transform->GetParent())
+  {
+    const Vector3& scale = parent->GetWorldScale();
+    position = Vector3(world.x / scale.x, world.y / scale.y, 1.0f);
+  }
+  transform->position = position;
+  transform->UpdatePosition();
+}
+
+void MouseCursorSystem::showCursor(bool shown)
+{
+  if (!cursor_)
+    return;
+  if (Renderable* renderable = cursor_->GetComponent<Renderable>())
+    renderable->SetVisible(shown);
+}

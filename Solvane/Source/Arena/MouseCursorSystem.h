@@ -1,0 +1,34 @@
+#pragma once
+
+#include <Velmor/Entity/Managers/SystemManager.h>
+#include <Velmor/Entity/Systems/EntitySystem.h>
+
+namespace Velmor::ECS
+{
+class Entity;
+}
+
+/// The in-game mouse cursor: an entity (tagged "MouseCursor", else made from that template) that
+/// follows the mouse, shown while the match has the focus and the match wants it
+class MouseCursorSystem : public Velmor::ECS::EntitySystem
+{
+public:
+  explicit MouseCursorSystem(Velmor::ECS::World* world);
+
+  void OnInitialize() override;
+  void OnRemove() override;
+
+  /// Kept for the times the match has the focus; applied now if there is a cursor
+  void SetVisible(bool visible);
+  bool IsVisible() const { return visible_; }
+  Velmor::ECS::Entity* GetCursor() const { return cursor_; }
+
+private:
+  void onWorldLoaded(void* sender, Velmor::EventArgs* args);
+  void onFocusChanged(void* sender, Velmor::ECS::FocusChangedArgs* args);
+  void onUpdate(void* sender, Velmor::EventArgs* args);
+  void showCursor(bool shown);
+
+  bool visible_ = true;
+  Velmor::ECS::Entity* cursor_ = nullptr;
+};
