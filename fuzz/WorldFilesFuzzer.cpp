@@ -9,6 +9,9 @@
 #include <Velmor/Entity/Managers/EntityManager.h>
 #include <Velmor/Entity/Systems/EntitySystem.h>
 #include <Velmor/Entity/World.h>
+#include <Velmor/Math/Color.h>
+#include <Velmor/Math/Range.h>
+#include <Velmor/Math/Vector2.h>
 #include <Velmor/Testing/Failure.h>
 
 #include <cstddef>
@@ -88,7 +91,7 @@ template <typename Read> void attempt(Read read)
   try
   {
     read(world);
-    world.Update();
+    world.Update(1.0f / 60.0f);
   }
   catch (const Testing::FailureException&)
   {
