@@ -2,6 +2,7 @@
 
 #include <Dev/DebugKeys.h>
 #include <Dev/UnattendedRun.h>
+#include <Match/GameModeScreen.h>
 
 #include <Velmor/Math/Color.h>
 #include <Velmor/Math/Vector2.h>
@@ -10,7 +11,6 @@
 #include <Velmor/Systems/Input/GamepadManager.h>
 #include <Velmor/Systems/Input/KeyboardManager.h>
 #include <Velmor/Systems/Input/MouseManager.h>
-#include <Velmor/Systems/Screen/GameplayScreen.h>
 #include <Velmor/Systems/Screen/LoadingScreen.h>
 #include <Velmor/Systems/Screen/ScreenManager.h>
 #include <Velmor/Systems/UI/UISystem.h>
@@ -64,9 +64,7 @@ Solvane::Solvane(int argc, char** argv) : Application(argc, argv)
   AddSystem<ContentManager>();
   ScreenManager* screens = AddSystem<ScreenManager>();
   screens->RegisterFactory("loading", [] { return std::make_unique<LoadingScreen>(); });
-  // Stand-in until the match screen exists: a world of its own that pauses under overlays, so
-  // the page's way into a match already works end to end
-  screens->RegisterFactory("game-play", [] { return std::make_unique<GameplayScreen>("game-play"); });
+  screens->RegisterFactory("game-play", [] { return std::make_unique<GameModeScreen>(); });
   // Last: it draws the page over everything the screens drew
   UISystem* ui = AddSystem<UISystem>("file:///Assets/UI/game.html");
 

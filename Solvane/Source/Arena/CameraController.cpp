@@ -12,7 +12,7 @@
 using namespace Velmor;
 using namespace Velmor::ECS;
 
-VELMOR_REGISTER_SYSTEM(CameraController, false);
+VELMOR_REGISTER_SYSTEM(CameraController, true);
 
 CameraController::CameraController(World* world) : FilterSystem(world, -51)
 {

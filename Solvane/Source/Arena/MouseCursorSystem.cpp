@@ -10,7 +10,7 @@
 using namespace Velmor;
 using namespace Velmor::ECS;
 
-VELMOR_REGISTER_SYSTEM(MouseCursorSystem, false);
+VELMOR_REGISTER_SYSTEM(MouseCursorSystem, true);
 
 MouseCursorSystem::MouseCursorSystem(World* world) : EntitySystem(world, 0) {}
 

@@ -9,12 +9,16 @@
 #include <Players/CharacterController.h>
 #include <Players/PlayerComponent.h>
 #include <Players/PlayerSystem.h>
+#include <Players/TeamColours.h>
 
+#include <Velmor/Entity/Components/Transform.h>
 #include <Velmor/Entity/Entity.h>
 #include <Velmor/Entity/Filter.h>
 #include <Velmor/Entity/Managers/SystemManager.h>
 #include <Velmor/Entity/World.h>
+#include <Velmor/Graphics/Renderable.h>
 #include <Velmor/Physics/Dynamics/RigidBody2D.h>
+#include <Velmor/Systems/Utilities/Tween.h>
 #include <Velmor/Utilities/Assert.h>
 
 // g++ 12 at -O2 warns inside the standard library's own regex compiler (a false positive)
@@ -233,6 +237,7 @@ void GameModeSystem::runVictory()
     if (RigidBody2D* body = entity->GetComponent<RigidBody2D>())
       body->SetVelocity(Vector2(0.0f, 0.0f));
   }
+  crown(*winnerEntity);
   if (RigidBody2D* body = winnerEntity->GetComponent<RigidBody2D>())
   {
     body->SetSendsEvents(false);
@@ -246,4 +251,51 @@ void GameModeSystem::runVictory()
             gameOverSound_.Start();
             ending_ = MatchEnding::GameOverSounded;
           });
+}
+
+void GameModeSystem::crown(Entity& winnerEntity)
+{
+  Entity* crown = world_->CreateEntity("Crown");
+  Entity* glow = world_->CreateEntity("glow");
+  const Color colour = GetTeamColour(winner_->teamID);
+  for (Entity* entity : {crown, glow})
+    if (Renderable* renderable = entity->GetComponent<Renderable>())
+      renderable->SetTint(colour);
+
+  Transform* crownTransform = crown->GetTransform();
+  Transform* glowTransform = glow->GetTransform();
+  crownTransform->AddChild(glowTransform);
+  // The picture is drawn upside down; it grows from nothing over the winner, then rises
+  const Vector3 at = winnerEntity.GetTransform()->GetWorldPosition();
+  crownTransform->rotation = Vector3(0.0f, 0.0f, 3.1415927f);
+  crownTransform->UpdateRotation();
+  crownTransform->position = at;
+  crownTransform->UpdatePosition();
+  crownTransform->scale = Vector3(0.0f, 0.0f, 0.0f);
+  crownTransform->UpdateScale();
+
+  crown->GetTweens()
+      .Create()
+      .Property<Vector3>(
+          [crownTransform](const Vector3& scale)
+          {
+            crownTransform->scale = scale;
+            crownTransform->UpdateScale();
+          },
+          Vector3(0.0f, 0.0f, 0.0f), Vector3(7.0f, 7.0f, 0.0f), TimeSpan(750), Ease::QuadraticOut)
+      .Property<Vector3>(
+          [crownTransform](const Vector3& position)
+          {
+            crownTransform->position = position;
+            crownTransform->UpdatePosition();
+          },
+          at, at + Vector3(0.0f, 10.0f, 0.0f), TimeSpan(2000));
+  // Half a turn a second, for as long as anyone looks
+  glow->GetTweens().Create().Property<float>(
+      [glowTransform](float angle)
+      {
+        glowTransform->rotation.z = angle;
+        glowTransform->UpdateRotation();
+      },
+      0.0f, 314.159f, TimeSpan(100000));
 }

@@ -15,6 +15,11 @@
 
 struct PlayerInformation;
 
+namespace Velmor::ECS
+{
+class Entity;
+}
+
 enum GameModeEvent
 {
   GM_PLAYER_DIED = 0
@@ -87,6 +92,8 @@ private:
   void onPlayerDied(void* sender, PlayerDiedArgs* args);
   void win(PlayerInformation& winner);
   void runVictory();
+  /// The crown and its glow over the winner, in the winner's colour
+  void crown(Velmor::ECS::Entity& winnerEntity);
 
   std::string modeName_;
   PlayerStats stats_;

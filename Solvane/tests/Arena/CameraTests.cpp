@@ -56,7 +56,7 @@ TEST(CameraFraming, SnapFramesTheContainedBodiesInTheWindowsShape)
   {
     SCOPED_TRACE(c.name);
     GameWorld game;
-    CameraController* controller = game.world->GetSystemManager()->AddSystem<CameraController>();
+    CameraController* controller = game.world->GetSystemManager()->GetSystem<CameraController>();
     Camera& camera = game.world->GetCamera();
     const Vector2 window = c.window;
     camera.SetSizeSource([window] { return window; });
@@ -85,7 +85,7 @@ TEST(CameraFraming, SnapFramesTheContainedBodiesInTheWindowsShape)
 TEST(CameraFraming, EachFrameTheCameraEasesTowardsTheBoxAroundEveryBody)
 {
   GameWorld game;
-  game.world->GetSystemManager()->AddSystem<CameraController>();
+  game.world->GetSystemManager()->GetSystem<CameraController>();
   Camera& camera = game.world->GetCamera();
   camera.SetSizeSource([] { return Vector2(800.0f, 800.0f); });
   Entity* left = Contained(*game.world, {-10.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 0.0f});
@@ -111,7 +111,7 @@ struct CursorWorld
     cursorEntity = game.world->CreateEntityFromJson(
         Json::object{{".components", Json::array{Json::object{{".type", "Renderable"}, {"layer", 20}}}}});
     cursorEntity->SetTag("MouseCursor");
-    cursor = game.world->GetSystemManager()->AddSystem<MouseCursorSystem>();
+    cursor = game.world->GetSystemManager()->GetSystem<MouseCursorSystem>();
     game.world->GetSystemManager()->OnWorldLoaded();
   }
   void Focus(bool focused)

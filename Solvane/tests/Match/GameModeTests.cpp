@@ -9,6 +9,7 @@
 #include <Combat/HealthComponent.h>
 #include <Players/CharacterController.h>
 #include <Players/PlayerComponent.h>
+#include <Players/TeamColours.h>
 
 #include <Velmor/Graphics/Renderable.h>
 #include <Velmor/Physics/Dynamics/RigidBody2D.h>
@@ -80,10 +81,7 @@ struct ShownMatch
   {
     game.app.AddSystem<ScreenManager>();
     if (withCamera)
-    {
       game.world->GetCamera().SetSizeSource([] { return Vector2(1280.0f, 720.0f); });
-      game.world->GetSystemManager()->AddSystem<CameraController>();
-    }
     game.world->SetOwner(&screen);
     game.StartMatch(ThreePlayers, extra);
   }
@@ -248,6 +246,24 @@ TEST(GameMode, AWonMatchEndsOnItsTimeline)
     }
   }
   EXPECT_EQ(match.page.Overlays("game-post").size(), 1u);
+
+  // The crown grew over the winner in the winner's colour and rose ten units above, its glow on it
+  const Vector3 winnerAt = anaBody->GetTransform()->GetWorldPosition();
+  std::vector<Transform*> crowns;
+  for (Entity* entity : match.game.world->GetEntities(Filter().All<Renderable>()))
+  {
+    const Renderable* picture = entity->GetComponent<Renderable>();
+    if (picture->GetLayer() == 12 && picture->GetTint() == GetTeamColour(ana.teamID))
+      crowns.push_back(entity->GetTransform());
+  }
+  ASSERT_EQ(crowns.size(), 1u);
+  EXPECT_NEAR(crowns[0]->GetWorldPosition().x, winnerAt.x, 1e-3f);
+  EXPECT_NEAR(crowns[0]->GetWorldPosition().y, winnerAt.y + 10.0f, 1e-3f);
+  EXPECT_NEAR(crowns[0]->GetWorldScale().x, 7.0f, 1e-4f);
+  ASSERT_EQ(crowns[0]->GetChildren().size(), 1u);
+  EXPECT_EQ(crowns[0]->GetChildren()[0]->GetEntity()->GetComponent<Renderable>()->GetTint(),
+            GetTeamColour(ana.teamID));
+
   match.game.Frames(200, 50);
   EXPECT_EQ(bo.entity, nullptr);
   EXPECT_EQ(match.page.Overlays("game-post").size(), 1u);
@@ -311,11 +327,11 @@ TEST(GameMode, TheCameraFramesTheArenaAtOnceAndClosesInOnTheWinner)
   EXPECT_EQ(camera.GetPosition().x, camera.GetTargetPosition().x);
   EXPECT_EQ(camera.GetPosition().y, camera.GetTargetPosition().y);
 
-  // The winner and something else the camera follows (the dead are gone by then)
+  // The creatures are framed; so is something else the camera follows (the dead are gone by then)
   Entity* winner = match.game.Player(0).entity;
+  ASSERT_NE(winner->GetComponent<CameraContainComponent>(), nullptr);
   Entity* other = match.game.world->CreateEntity();
-  for (Entity* entity : {winner, other})
-    entity->AddComponent(new CameraContainComponent());
+  other->AddComponent(new CameraContainComponent());
 
   match.Shoot(0, 1);
   match.game.Frames(59, 50);
@@ -345,7 +361,7 @@ TEST(GameMode, TheCursorShowsForAMatchWithAKeyboardPlayer)
     Entity* cursor = game.world->CreateEntityFromJson(
         Json::object{{".components", Json::array{Json::object{{".type", "Renderable"}, {"layer", 20}}}}});
     cursor->SetTag("MouseCursor");
-    MouseCursorSystem* cursors = game.world->GetSystemManager()->AddSystem<MouseCursorSystem>();
+    MouseCursorSystem* cursors = game.world->GetSystemManager()->GetSystem<MouseCursorSystem>();
     game.StartMatch(c.players);
     ASSERT_EQ(cursors->GetCursor(), cursor);
     EXPECT_EQ(cursors->IsVisible(), c.shown);
