@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <initializer_list>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,6 +63,76 @@ struct Domain
 };
 
 using Names = std::vector<std::string>;
+
+/// The search written the plain way, as a reference: whole nodes with their action's name in two
+/// lists, every lookup a scan. Returns the plan's action names in storage order
+Names ListSearch(const WorldState& start, const WorldState& goal, const ActionMap& actions)
+{
+  struct Node
+  {
+    WorldState state;
+    int g = 0;
+    int f = 0;
+    std::string name;
+    WorldState parent;
+  };
+  auto find = [](const std::vector<Node>& list, const WorldState& state)
+  {
+    for (std::size_t i = 0; i < list.size(); ++i)
+      if (list[i].state.SameNode(state))
+        return static_cast<std::ptrdiff_t>(i);
+    return std::ptrdiff_t{-1};
+  };
+  std::vector<Node> open = {{start, 0, GOAPAstar::Heuristic(start, goal), "", {}}};
+  std::vector<Node> closed;
+  while (!open.empty())
+  {
+    std::size_t best = 0;
+    for (std::size_t i = 1; i < open.size(); ++i)
+      if (open[i].f < open[best].f)
+        best = i;
+    const Node node = open[best];
+    open.erase(open.begin() + static_cast<std::ptrdiff_t>(best));
+    if (node.state.Satisfies(goal))
+    {
+      Names plan;
+      for (const Node* current = &node; !current->name.empty();)
+      {
+        plan.push_back(current->name);
+        const std::ptrdiff_t parent = find(closed, current->parent);
+        if (parent < 0)
+          break;
+        current = &closed[static_cast<std::size_t>(parent)];
+      }
+      return plan;
+    }
+    closed.push_back(node);
+    for (const Action& action : actions)
+    {
+      if (!node.state.Satisfies(action.GetPreconditions()))
+        continue;
+      const WorldState next = node.state.Apply(action.GetEffects());
+      const int cost = node.g + action.GetCost();
+      const std::ptrdiff_t o = find(open, next);
+      const std::ptrdiff_t c = find(closed, next);
+      bool isOpen = o >= 0;
+      bool isClosed = c >= 0;
+      if (isOpen && cost < open[static_cast<std::size_t>(o)].g)
+      {
+        open.erase(open.begin() + o);
+        isOpen = false;
+      }
+      if (isClosed && cost < closed[static_cast<std::size_t>(c)].g)
+      {
+        closed.erase(closed.begin() + c);
+        isClosed = false;
+      }
+      if (!isOpen && !isClosed)
+        open.push_back({next, cost, cost + GOAPAstar::Heuristic(next, goal), action.GetName(), node.state});
+    }
+  }
+  return {};
+}
 } // namespace
 
 TEST(WorldStateTest, RequirementsAndEffectsTouchOnlyTheAtomsTheyConstrain)
@@ -131,6 +204,14 @@ TEST(GOAPAstarTest, AnUnreachableGoalEmptiesThePreviousPlan)
   domain.Add("Aim", {}, {{0, true}});
   // Plan() starts from a plan of one step: it is gone afterwards
   EXPECT_EQ(domain.Plan(WorldState(), State({{0, false}, {5, true}})), Names{});
+
+  // Thirteen atoms anyone may set: all 8192 of their states are searched before giving up, and
+  // the next search starts clean
+  Domain free;
+  for (int atom = 0; atom < 13; ++atom)
+    free.Add("Set " + std::to_string(atom), {}, {{atom, true}}, 1);
+  EXPECT_EQ(free.Plan(WorldState(), State({{13, true}})), Names{});
+  EXPECT_EQ(free.Plan(WorldState(), State({{12, true}, {2, true}})), (Names{"Set 12", "Set 2"}));
 }
 
 TEST(GOAPAstarTest, OnlySensedAtomsCountTowardsTheHeuristic)
@@ -156,4 +237,50 @@ TEST(GOAPAstarTest, OnlySensedAtomsCountTowardsTheHeuristic)
   Domain domain;
   domain.Add("Eleven", {}, {{11, true}});
   EXPECT_EQ(domain.Plan(WorldState(), State({{11, true}})), Names{"Eleven"});
+}
+
+TEST(GOAPAstarTest, AgreesWithThePlainListSearchOnRandomDomains)
+{
+  // Random actions over atoms 0 to 12, free ones among them changing several atoms at once, so the
+  // estimate often overshoots and nodes leave the closed list again; ties are frequent. Goals are
+  // taken from where a random walk ends, so most can be reached. Planning each domain twice shows
+  // that nothing of one search leaks into the next
+  std::mt19937 random(20240611u);
+  auto pick = [&random](int count) { return std::uniform_int_distribution<int>(0, count - 1)(random); };
+  const int costs[] = {0, 0, 1, 2, 5, 9};
+  int planned = 0;
+  for (int round = 0; round < 1000; ++round)
+  {
+    Domain domain;
+    for (int a = 0, count = 6 + pick(10); a < count; ++a)
+    {
+      Action& action = domain.Add("A" + std::to_string(a), {}, {}, costs[pick(6)]);
+      for (int n = pick(3); n > 0; --n)
+        action.SetPrecondition(pick(13), pick(2) == 1);
+      for (int n = 1 + pick(4); n > 0; --n)
+        action.SetEffect(pick(13), pick(2) == 1);
+    }
+    WorldState start;
+    for (int atom = 0; atom < 13; ++atom)
+      start.Set(atom, pick(2) == 1);
+    // The goal: where a walk of applicable actions ends, on the atoms it changed
+    WorldState end = start;
+    for (int step = 0; step < 8; ++step)
+    {
+      const Action& action = domain.actions.begin()[pick(static_cast<int>(domain.actions.size()))];
+      if (end.Satisfies(action.GetPreconditions()))
+        end = end.Apply(action.GetEffects());
+    }
+    WorldState goal;
+    for (int atom = 0; atom < 13; ++atom)
+      if (end.Get(atom) != start.Get(atom))
+        goal.Set(atom, end.Get(atom));
+
+    const Names expected = ListSearch(start, goal, domain.actions);
+    EXPECT_EQ(domain.Plan(start, goal), expected) << "round " << round;
+    EXPECT_EQ(domain.Plan(start, goal), expected) << "round " << round << ", again";
+    planned += expected.empty() ? 0 : 1;
+  }
+  // Most goals need a plan, so the comparison is about more than empty plans
+  EXPECT_GT(planned, 500);
 }
