@@ -143,10 +143,13 @@ TEST(PhysicsDebugDrawer, TogglesOffOnDetailsAndDrawsWhatItTracks)
                                                           PhysicsDebugDrawer::Mode::Details,
                                                           PhysicsDebugDrawer::Mode::Off}));
 
-  // Bodies and zones made whole or given later are both tracked
+  // Bodies and zones made whole or given later are both tracked. The zones accelerate by nothing:
+  // the zone system acts on them in every world
   physics.Circle({0, 0}, 1);
   physics.Body({1, 0}, BodyType::Static, {BoxCollider({1, 1})});
-  physics.world.CreateEntity()->AddComponent(new Zone());
+  Entity* zone = physics.world.CreateEntity();
+  zone->AddComponent(new Zone());
+  zone->AddComponent(new AccelerationZone());
   physics.world.BuildEntity(
       [](Entity* entity)
       {
@@ -154,6 +157,7 @@ TEST(PhysicsDebugDrawer, TogglesOffOnDetailsAndDrawsWhatItTracks)
         body->AddCollider(EllipseCollider({1, 1}));
         entity->GetEntityManager()->AttachComponent(entity, body);
         entity->GetEntityManager()->AttachComponent(entity, new Zone());
+        entity->GetEntityManager()->AttachComponent(entity, new AccelerationZone());
       });
   ASSERT_EQ(drawer->GetTrackedBodies().size(), 3u);
   ASSERT_EQ(drawer->GetTrackedZones().size(), 2u);

@@ -1,14 +1,17 @@
 #pragma once
 
 #include <Velmor/Entity/Components/ComponentRegistrar.h>
+#include <Velmor/Entity/Systems/FilterSystem.h>
 #include <Velmor/Math/Vector2.h>
 #include <Velmor/Physics/Collision/AABB.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace Velmor::ECS
 {
 class Transform;
+struct EntityEventArgs;
 
 /// A box around an entity for the zone system; the type's meaning belongs to the game. Registered
 /// as "Zone" with "type", "width" and "height" (half extents, scaled by the transform)
@@ -40,5 +43,35 @@ public:
   AccelerationZone(const AccelerationZone&) = default;
 
   Vector2 acceleration;
+};
+
+/// Applies the zones: in each update, every body whose box overlaps a zone's box gets what the
+/// zone's type stands for. Type 0 accelerates the body by the entity's AccelerationZone; a type
+/// without a handler is an assertion. Created in every world, priority −59
+class ZoneSystem : public FilterSystem
+{
+public:
+  /// What a zone of one type does to a body inside it
+  using Handler = void (*)(Entity* zone, Entity* body);
+
+  explicit ZoneSystem(World* world);
+
+  /// Also follows the bodies of the world and fills the handler table
+  void OnInitialize() override;
+  void OnRemove() override;
+  void Process(Entity* zone) override;
+
+  /// The entities with a RigidBody2D, in order of arrival
+  const std::vector<Entity*>& GetBodies() const { return bodies_; }
+
+private:
+  void onEntityAdded(void* sender, EntityEventArgs* args);
+  void onBodyAdded(void* sender, EntityEventArgs* args);
+  void onEntityLeft(void* sender, EntityEventArgs* args);
+  void track(Entity* entity);
+
+  std::vector<Entity*> bodies_;
+  /// Indexed by the zone's type
+  std::vector<Handler> handlers_;
 };
 } // namespace Velmor::ECS
