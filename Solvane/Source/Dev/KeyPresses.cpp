@@ -1,10 +1,7 @@
 #include "KeyPresses.h"
 
 #include "Milestones.h"
-
-#include <Velmor/Systems/Window/WindowManager.h>
-
-#include <SDL.h>
+#include "ScriptedInput.h"
 
 bool PressKey(const std::string& name)
 {
@@ -14,17 +11,8 @@ bool PressKey(const std::string& name)
     Milestone("unknown key \"%s\" left out", name);
     return false;
   }
-  SDL_Event key{};
-  key.type = SDL_KEYDOWN;
-  key.key.state = SDL_PRESSED;
-  if (Velmor::WindowManager::Instance)
-    key.key.windowID = SDL_GetWindowID(Velmor::WindowManager::Instance->GetHandle());
-  key.key.keysym.scancode = scancode;
-  key.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
-  SDL_PushEvent(&key);
-  key.type = SDL_KEYUP;
-  key.key.state = SDL_RELEASED;
-  SDL_PushEvent(&key);
+  SendKey(scancode, true);
+  SendKey(scancode, false);
   Milestone("pressed %s", name);
   return true;
 }

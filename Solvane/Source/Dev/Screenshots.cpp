@@ -46,7 +46,14 @@ void Screenshots::TakeScreen(const std::string& name)
 {
   char file[96];
   std::snprintf(file, sizeof(file), "screen-%d-%s.png", ++screens_, name.c_str());
+  TakeNamed(file);
+  savingScreen_ = true;
+}
+
+void Screenshots::TakeNamed(const std::string& file)
+{
   saving_ = file;
+  savingScreen_ = false;
   request(saving_ + ".part");
 }
 
@@ -58,7 +65,7 @@ bool Screenshots::FinishScreen()
   std::filesystem::rename(folder_ + "/" + saving_ + ".part", folder_ + "/" + saving_, failed);
   Milestone(failed ? "screenshot %s could not be saved" : "saved %s", saving_);
   saving_.clear();
-  return true;
+  return savingScreen_;
 }
 
 void Screenshots::request(const std::string& name) const

@@ -24,8 +24,11 @@ public:
 
   /// Asks for screen-<k>-<name>.png of the frame being drawn, saved under a temporary name
   void TakeScreen(const std::string& name);
-  /// Gives the screen screenshot saved at the last swap its final name and prints the milestone;
-  /// false when there is none
+  /// Asks for a picture of the frame being drawn under that file name (an input script's), saved as
+  /// the screen screenshots are
+  void TakeNamed(const std::string& file);
+  /// Gives the screenshot saved at the last swap its final name and prints the milestone; true when
+  /// it was a screen screenshot
   bool FinishScreen();
   /// Screen screenshots asked for so far
   int GetScreenCount() const { return screens_; }
@@ -40,6 +43,7 @@ private:
   std::uint32_t firstFrameTicks_ = 0;
   std::uint32_t nextShotMs_ = 0;
   int screens_ = 0;
-  /// The screen screenshot saved at the last swap, still under its temporary name
+  /// The screenshot saved at the last swap, still under its temporary name
   std::string saving_;
+  bool savingScreen_ = false;
 };

@@ -45,6 +45,18 @@ bool TopScreen::Update()
   return changed;
 }
 
+bool TopScreen::IsInPlace()
+{
+  if (id_ < 0)
+    return false;
+  Velmor::UI::UISystem* ui = Velmor::UI::UISystem::Instance;
+  if (!ui || !ui->HasBrowser())
+    return true;
+  if (!inPlace_)
+    askPageIfInPlace();
+  return inPlace_;
+}
+
 bool TopScreen::IsSettled(std::uint32_t settleMs)
 {
   const Clock::time_point now = Clock::now();

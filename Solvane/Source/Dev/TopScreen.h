@@ -19,6 +19,10 @@ public:
   int GetId() const { return id_; }
   const std::string& GetName() const { return name_; }
 
+  /// The page has the top screen in place (its entry transition over), or there is no browser to
+  /// wait for; asks the page while it has not
+  bool IsInPlace();
+
   /// The top screen has been there for the settle time, and the page frame on show is that recent.
   /// Without a browser only the time counts; a page that never answers is taken as settled late
   bool IsSettled(std::uint32_t settleMs);

@@ -4,6 +4,7 @@
 
 #include <Velmor/Application/Application.h>
 #include <Velmor/Systems/UI/UISystem.h>
+#include <Velmor/Utilities/Assert.h>
 
 #include <SDL.h>
 
@@ -11,6 +12,9 @@ UnattendedRun::UnattendedRun(UnattendedSettings settings)
     : settings_(std::move(settings)), quitTimer_(settings_.quitAfterMs), screenshots_(settings_),
       keys_(settings_.keys)
 {
+  // First: a script at fault ends the run before anything listens to the page
+  if (!settings_.inputScript.empty())
+    loadScript();
   if (Velmor::UI::UISystem::Instance)
   {
     Velmor::UI::UISystem::Instance->Connect(Velmor::UI::UI_READY, this, &UnattendedRun::onUIReady);
@@ -29,6 +33,48 @@ UnattendedRun::~UnattendedRun()
 void UnattendedRun::onUIReady(void*, Velmor::EventArgs*)
 {
   Milestone("page ready");
+  if (script_)
+    script_->Start(SDL_GetTicks());
+}
+
+void UnattendedRun::loadScript()
+{
+  std::string problem;
+  InputScript script = InputScript::Load(settings_.inputScript, problem);
+  if (!problem.empty())
+    failScript(problem);
+  if (const int step = script.FirstScreenshotStep(); step > 0 && !screenshots_.IsOn())
+    failScript("step " + std::to_string(step) + ": a screenshot needs VELMOR_SCREENSHOT_DIR");
+  const std::size_t steps = script.steps.size();
+  Milestone("input script %s",
+            settings_.inputScript + ": " + std::to_string(steps) + (steps == 1 ? " step" : " steps"));
+  script_ = std::make_unique<InputScriptPlayer>(std::move(script),
+                                                [this](const std::string& file)
+                                                {
+                                                  // One screenshot a frame
+                                                  if (shotRequested_)
+                                                    return false;
+                                                  screenshots_.TakeNamed(file);
+                                                  shotRequested_ = true;
+                                                  return true;
+                                                });
+}
+
+void UnattendedRun::playScript(std::uint32_t now)
+{
+  // Without a browser no page will say it is ready
+  Velmor::UI::UISystem* ui = Velmor::UI::UISystem::Instance;
+  if (!script_->IsStarted() && (!ui || !ui->HasBrowser()))
+    script_->Start(now);
+  const std::string problem = script_->Update(now, top_);
+  if (!problem.empty())
+    failScript(problem);
+}
+
+void UnattendedRun::failScript(const std::string& problem) const
+{
+  Milestone("input script failed: %s", settings_.inputScript + ": " + problem);
+  FatalError("Input script failed.\n- file: %s\n- problem: %s", settings_.inputScript, problem);
 }
 
 void UnattendedRun::OnUpdate()
@@ -44,20 +90,23 @@ void UnattendedRun::OnUpdate()
       keys_.PressNext();
   }
 
-  bool requested = false;
+  shotRequested_ = false;
   if (screenshots_.IsOn())
   {
     // A quit seen this frame makes it the last one drawn
     const bool last = Velmor::Application::Instance && !Velmor::Application::Instance->IsRunning();
-    requested = screenshots_.OnFrame(now, last);
+    shotRequested_ = screenshots_.OnFrame(now, last);
     if (last)
       return;
   }
 
   if (top_.Update())
     topShot_ = false;
+  if (script_)
+    playScript(now);
+
   // One screenshot per frame: a screen screenshot waits for a frame without another
-  if (requested || topShot_ || !screenshots_.IsOn() || top_.GetId() < 0 ||
+  if (shotRequested_ || topShot_ || !screenshots_.IsOn() || top_.GetId() < 0 ||
       !top_.IsSettled(settings_.settleMs))
     return;
   screenshots_.TakeScreen(top_.GetName());

@@ -1,10 +1,11 @@
 #pragma once
 
 // The system behind runs without a player (scripts/play on a machine without a display, end-to-end
-// tests): it quits, takes screenshots, presses keys and prints its milestones as the settings ask
-// (see UnattendedSettings.h for the switches). Added after every drawing system, so its
-// screenshots hold the whole frame
+// tests): it quits, takes screenshots, presses keys, plays an input script and prints its milestones
+// as the settings ask (see UnattendedSettings.h for the switches). Added after every drawing system,
+// so its screenshots hold the whole frame
 
+#include "InputScriptPlayer.h"
 #include "KeyPresses.h"
 #include "QuitTimer.h"
 #include "Screenshots.h"
@@ -12,6 +13,8 @@
 #include "UnattendedSettings.h"
 
 #include <Velmor/Systems/System.h>
+
+#include <memory>
 
 namespace Velmor
 {
@@ -30,13 +33,20 @@ public:
 
 private:
   void onUIReady(void* sender, Velmor::EventArgs* args);
+  void loadScript();
+  void playScript(std::uint32_t now);
+  /// Prints the milestone and ends the run with a fatal error naming the script
+  [[noreturn]] void failScript(const std::string& problem) const;
 
   UnattendedSettings settings_;
   QuitTimer quitTimer_;
   Screenshots screenshots_;
   TopScreen top_;
   KeyPresses keys_;
+  std::unique_ptr<InputScriptPlayer> script_;
   /// The top screen's picture was asked for
   bool topShot_ = false;
+  /// A screenshot was asked for in this frame
+  bool shotRequested_ = false;
   bool uiConnected_ = false;
 };

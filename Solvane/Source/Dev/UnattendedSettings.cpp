@@ -1,10 +1,19 @@
 #include "UnattendedSettings.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 namespace
 {
+// The folder the game was started in, read before main: the application moves to its own folder as
+// it starts, before the switches are read
+const std::filesystem::path launchFolder = []
+{
+  std::error_code failed;
+  return std::filesystem::current_path(failed);
+}();
+
 // A positive whole number from the environment, or 0 when unset or malformed
 std::uint64_t environmentNumber(const char* name)
 {
@@ -45,5 +54,7 @@ UnattendedSettings UnattendedSettings::FromEnvironment()
     settings.settleMs = static_cast<std::uint32_t>(environmentNumber("VELMOR_SCREENSHOT_SETTLE_MS"));
   settings.keys = environmentList("VELMOR_PRESS_KEYS");
   settings.quitAfterScreens = static_cast<int>(environmentNumber("VELMOR_QUIT_AFTER_SCREENS"));
+  if (const char* script = std::getenv("VELMOR_INPUT_SCRIPT"); script && *script)
+    settings.inputScript = (launchFolder / script).lexically_normal().string();
   return settings;
 }

@@ -19,9 +19,15 @@
 //                                     these keys (SDL key names: Return, Down, Escape...), as if the
 //                                     player had
 //   VELMOR_QUIT_AFTER_SCREENS=<n>     posts a quit event once n screen screenshots are saved
+//   VELMOR_INPUT_SCRIPT=<file>        plays the keys, mouse moves, clicks and gamepads of that JSON
+//                                     script (see InputScript.h) as if a player gave them; a
+//                                     relative path is taken from the folder the game was started
+//                                     in. Its time starts when the page is ready, and its steps can
+//                                     wait for a screen to come on top. A malformed script, or one
+//                                     that waits in vain, ends the run with an error naming the step
 // Every run with a switch also prints its milestones on stdout, in milliseconds since the process
 // started: the page getting ready, each screen that comes on top and the first page frame drawn
-// after it, each screen screenshot and each key pressed.
+// after it, each screen screenshot, each key pressed and each step of the input script.
 
 #include <cstdint>
 #include <set>
@@ -42,10 +48,12 @@ struct UnattendedSettings
   std::vector<std::string> keys;
   /// 0: no quit after screen screenshots
   int quitAfterScreens = 0;
+  /// Absolute path of the input script; empty: none
+  std::string inputScript;
 
   /// The switches of the current environment, defaults filled in
   static UnattendedSettings FromEnvironment();
 
   /// Whether the run asks for anything; an ordinary run does without the unattended-run system
-  bool IsRequested() const { return quitAfterMs > 0 || !screenshotFolder.empty(); }
+  bool IsRequested() const { return quitAfterMs > 0 || !screenshotFolder.empty() || !inputScript.empty(); }
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -13,7 +14,7 @@ namespace
 const char* const Switches[] = {"VELMOR_QUIT_AFTER_MS",        "VELMOR_SCREENSHOT_DIR",
                                 "VELMOR_SCREENSHOT_EVERY_MS",  "VELMOR_SCREENSHOT_FRAMES",
                                 "VELMOR_SCREENSHOT_SETTLE_MS", "VELMOR_PRESS_KEYS",
-                                "VELMOR_QUIT_AFTER_SCREENS"};
+                                "VELMOR_QUIT_AFTER_SCREENS",   "VELMOR_INPUT_SCRIPT"};
 
 UnattendedSettings read(const std::map<std::string, std::string>& environment)
 {
@@ -57,5 +58,12 @@ TEST(UnattendedSettings, DefaultsAndMalformedValues)
   EXPECT_EQ(frames.screenshotEveryMs, 0u);
   EXPECT_EQ(frames.settleMs, 0u);
   EXPECT_FALSE(frames.IsRequested());
+
+  // A script alone asks for the run; a relative path is taken from the folder the program started in
+  const UnattendedSettings script = read({{"VELMOR_INPUT_SCRIPT", "scripts/../lobby.json"}});
+  EXPECT_TRUE(script.IsRequested());
+  EXPECT_EQ(script.inputScript, (std::filesystem::current_path() / "lobby.json").string());
+  EXPECT_EQ(read({{"VELMOR_INPUT_SCRIPT", "/tmp/lobby.json"}}).inputScript, "/tmp/lobby.json");
+  EXPECT_EQ(read({{"VELMOR_INPUT_SCRIPT", ""}}).inputScript, "");
 }
 } // namespace
