@@ -1,4 +1,5 @@
-// velmor-view: shows a world from an assets folder without starting the game
+// velmor-view: shows a world from an assets folder without starting the game. solvane-view is the
+// same viewer with the game's types, for worlds that name the game's systems
 //
 //   velmor-view [--root DIR] --world NAME [--frames N] [--dt S] [--size WxH] [--camera X,Y,ZOOM]
 //               [--physics-debug[=details]] [--screenshot FILE.png]
@@ -133,14 +134,32 @@ Options parse(int argc, char** argv)
   return options;
 }
 
-/// Steps and draws the world inside the application's frame, between its clear and its swap
+/// Puts the camera at the view (x, y, zoom) with nothing left to ease
+void placeCamera(Camera& camera, const Vector3& view)
+{
+  const Vector2 position(view.x, view.y);
+  camera.SetPosition(position);
+  camera.SetTargetPosition(position);
+  camera.SetZoom(view.z);
+  camera.SetTargetZoom(view.z);
+}
+
+/// Steps and draws the world inside the application's frame, between its clear and its swap. A
+/// view given to the viewer stays put, whatever the world's own systems do with the camera (the
+/// game's camera framing, in solvane-view)
 struct WorldRunner : System
 {
   ECS::World* world = nullptr;
   float step = 0.0f;
+  std::optional<Vector3> view;
   void OnUpdate() override
   {
     world->Update(step);
+    if (view)
+    {
+      placeCamera(world->GetCamera(), *view);
+      world->GetCamera().Update(0.0f);
+    }
     world->Draw();
   }
 };
@@ -193,14 +212,7 @@ int main(int argc, char** argv)
         Vector3(static_cast<float>(view["x"].number_value()), static_cast<float>(view["y"].number_value()),
                 static_cast<float>(view["zoom"].number_value()));
   if (options.camera)
-  {
-    Camera& camera = world.GetCamera();
-    const Vector2 position(options.camera->x, options.camera->y);
-    camera.SetPosition(position);
-    camera.SetTargetPosition(position);
-    camera.SetZoom(options.camera->z);
-    camera.SetTargetZoom(options.camera->z);
-  }
+    placeCamera(world.GetCamera(), *options.camera);
   if (options.physicsDebug != ECS::PhysicsDebugDrawer::Mode::Off)
   {
     auto* drawer = world.GetSystemManager()->GetSystem<ECS::PhysicsDebugDrawer>();
@@ -211,6 +223,7 @@ int main(int argc, char** argv)
   auto* runner = app.AddSystem<WorldRunner>();
   runner->world = &world;
   runner->step = static_cast<float>(options.dt);
+  runner->view = options.camera;
 
   for (int frame = 0; frame < options.frames && app.IsRunning(); ++frame)
   {
