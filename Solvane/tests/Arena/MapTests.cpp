@@ -17,6 +17,7 @@
 #include <Velmor/Systems/Screen/Screen.h>
 #include <Velmor/Systems/Screen/ScreenManager.h>
 #include <Velmor/Systems/Screen/Space.h>
+#include <Velmor/Testing/Failure.h>
 
 #include <gtest/gtest.h>
 
@@ -163,6 +164,13 @@ TEST(Arena, BuiltAroundTheLevelRootWithoutAMatch)
   EXPECT_GT(froth, 0u);
   EXPECT_GT(floaters, 0);
   EXPECT_NE(haze->GetComponent<Renderable>()->GetTextureOffset(), hazeStart);
+}
+
+TEST(Arena, AWorldWithoutTheLevelRootNamesIt)
+{
+  GameWorld game;
+  game.world->GetSystemManager()->AddSystem<MapSystem>();
+  EXPECT_VELMOR_ASSERTION(game.world->FinishLoading(), "The arena has no entity tagged 'Level_1'.");
 }
 
 TEST(Arena, TheWallsHoldCreaturesInTheLiquid)
