@@ -1,6 +1,7 @@
 // A bot's two searches, each against the plain breadth-first search a first version would use:
-// one planning over eleven atoms and a dozen actions, and one path across the grid through cover.
-// Each pair works on the same data and produces the same kind of result
+// one planning over eleven atoms and a dozen actions, and one path across the grid through cover
+// (the breadth-first search checks every move's line against the walls as it goes). Each pair
+// works on the same data and produces the same kind of result
 
 #include <AI/Bots/PathGrid.h>
 #include <AI/Planner/GOAPAstar.h>
@@ -11,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -204,20 +206,58 @@ bool BreadthFirstPath(const Vector2& from, const Vector2& to, std::vector<Vector
   return false;
 }
 
+PathObstacles CoverOutlines()
+{
+  PathObstacles walls;
+  for (const BotScenes::WallBox& wall : Cover())
+    walls.AddBox(wall.min, wall.max);
+  return walls;
+}
+
+// A search as a bot makes it: the obstacles laid out (the walls as they were last time, so only
+// compared, and nothing moving), then the search. The second argument is the clearance a creature
+// of radius 4.8 asks for, or none
 void BM_PathGrid(benchmark::State& state)
 {
   const Trip& trip = Trips[state.range(0)];
+  const float clearance = state.range(1) != 0 ? 4.8f - std::sqrt(10.0f) : 0.0f;
+  const PathObstacles walls = CoverOutlines();
+  const PathObstacles moving;
   PathGrid grid;
+  grid.SetObstacles(walls, moving);
   std::vector<Vector2> path;
   for (auto _ : state)
   {
-    grid.FindPath(trip.from, trip.to, &Blocked, path);
+    grid.SetObstacles(walls, moving);
+    grid.FindPath(trip.from, trip.to, path, clearance);
     benchmark::DoNotOptimize(path.data());
   }
   state.counters["points"] = static_cast<double>(path.size());
   state.counters["expanded"] = grid.GetExpandedCount();
 }
-BENCHMARK(BM_PathGrid)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PathGrid)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->Unit(benchmark::kMicrosecond);
+
+// Measuring the walls, which a game does when they change: here every time, the grid being told
+// of the cover and then of the cover with one pillar moved
+void BM_PathGridWalls(benchmark::State& state)
+{
+  std::vector<BotScenes::WallBox> cover = Cover();
+  cover.back().min.x += 1.0f;
+  PathObstacles moved;
+  for (const BotScenes::WallBox& wall : cover)
+    moved.AddBox(wall.min, wall.max);
+  const PathObstacles walls[2] = {CoverOutlines(), moved};
+  const PathObstacles moving;
+  PathGrid grid;
+  int turn = 0;
+  for (auto _ : state)
+  {
+    grid.SetObstacles(walls[turn], moving);
+    turn = 1 - turn;
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_PathGridWalls)->Unit(benchmark::kMicrosecond);
 
 void BM_PathBreadthFirst(benchmark::State& state)
 {

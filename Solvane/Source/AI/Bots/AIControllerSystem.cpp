@@ -8,10 +8,14 @@
 #include <Velmor/Entity/Entity.h>
 #include <Velmor/Entity/Managers/SystemManager.h>
 #include <Velmor/Entity/World.h>
-#include <Velmor/Physics/Collision/Ray.h>
-#include <Velmor/Physics/Dynamics/LayerMask.h>
+#include <Velmor/Physics/Collision/Collider.h>
+#include <Velmor/Physics/Collision/Shapes/Ellipse.h>
+#include <Velmor/Physics/Collision/Shapes/Polygon.h>
 #include <Velmor/Physics/Dynamics/RigidBody2D.h>
 #include <Velmor/Physics/Dynamics/Simulation.h>
+
+#include <algorithm>
+#include <vector>
 
 using Velmor::Vector2;
 using Velmor::ECS::Entity;
@@ -37,6 +41,25 @@ bool isPassable(const Entity* self, const Entity* hit)
   const auto* body = hit->GetComponent<Velmor::ECS::RigidBody2D>();
   return body != nullptr && body->GetBodyType() == Velmor::BodyType::Ghost;
 }
+
+// Each collider's world outline: polygons as they are, ellipses as circles of their larger radius
+void addOutlines(const std::vector<Velmor::Collider*>& colliders, PathObstacles& into)
+{
+  for (const Velmor::Collider* collider : colliders)
+  {
+    addOutlines(collider->children, into);
+    const Velmor::Shape* shape = collider->shape;
+    if (shape == nullptr)
+      continue;
+    if (shape->GetKind() == Velmor::Shape::PolygonKind)
+      into.AddPolygon(static_cast<const Velmor::Polygon*>(shape)->GetWorldVertices());
+    else
+    {
+      const auto* ellipse = static_cast<const Velmor::Ellipse*>(shape);
+      into.AddCircle(ellipse->GetCentre(), std::max(ellipse->GetRadii().x, ellipse->GetRadii().y));
+    }
+  }
+}
 } // namespace
 
 AIControllerSystem::AIControllerSystem(Velmor::ECS::World* world) : FilterSystem(world, 0)
@@ -53,42 +76,28 @@ void AIControllerSystem::Process(Entity* entity)
     follow(entity, controller);
 }
 
-bool AIControllerSystem::IsBlocked(Entity* self, const Vector2& from, const Vector2& to) const
+void AIControllerSystem::gatherObstacles(const Entity* self)
 {
+  walls_.Clear();
+  moving_.Clear();
   auto* simulation = world_->GetSystemManager()->GetSystem<Velmor::ECS::Simulation>();
   if (simulation == nullptr)
-    return false;
-  // Raycasts report the nearest body only, so a passable one is looked past by casting again
-  // from just beyond it
-  constexpr int MaxLookPast = 16;
-  constexpr float Nudge = 1e-3f;
-  const Vector2 along = to - from;
-  const float length = along.Length();
-  if (length <= Nudge)
-    return false;
-  const Vector2 unit = along * (1.0f / length);
-  Velmor::Ray ray{from, to, 1.0f};
-  for (int pass = 0; pass < MaxLookPast; ++pass)
+    return;
+  for (const Velmor::ECS::RigidBody2D* body : simulation->GetBodies())
   {
-    Velmor::RaycastResult hit;
-    if (!simulation->Raycast(hit, ray, Velmor::LayerMask::FromBits(~std::uint64_t{0})))
-      return false;
-    if (!isPassable(self, hit.entity))
-      return true;
-    ray.start = ray.PointAt(hit.t) + unit * Nudge;
-    if (Vector2::Dot(to - ray.start, unit) <= Nudge)
-      return false;
+    if (body == nullptr || isPassable(self, body->GetEntity()))
+      continue;
+    PathObstacles& into = body->GetBodyType() == Velmor::BodyType::Static ? walls_ : moving_;
+    addOutlines(body->GetColliders(), into);
   }
-  return false;
 }
 
 void AIControllerSystem::findPath(Entity* entity, AIController& controller)
 {
   controller.needsPath_ = false;
-  const bool found = grid_.FindPath(
-      positionOf(entity), controller.moveTarget_,
-      [this, entity](const Vector2& from, const Vector2& to) { return IsBlocked(entity, from, to); },
-      controller.path_);
+  gatherObstacles(entity);
+  grid_.SetObstacles(walls_, moving_);
+  const bool found = grid_.FindPath(positionOf(entity), controller.moveTarget_, controller.path_);
   if (!found)
     steer(entity, controller, Vector2(), false);
 }

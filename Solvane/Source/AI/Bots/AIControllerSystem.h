@@ -10,7 +10,11 @@ class AIController;
 /// Turns each AIController's move target into a path over the grid on the next update, then
 /// follows it a waypoint at a time: a waypoint within √10 units counts as reached. A player is
 /// steered through its virtual gamepad's left stick, anything else through its character
-/// controller; with nowhere (left) to go the bot stands still
+/// controller; with nowhere (left) to go the bot stands still.
+///
+/// Before each search the bodies in the way are handed to the grid as outlines: static bodies as
+/// walls (measured again only when they change), the rest as moving obstacles. Its own body, other
+/// players, the vortex and ghost bodies are no obstacles
 class AIControllerSystem : public Velmor::ECS::FilterSystem
 {
 public:
@@ -24,17 +28,18 @@ public:
   /// The grid cell holding a cell centre (see PathGrid::toArray)
   static int toArray(float x, float y) { return PathGrid::toArray(x, y); }
 
-  /// Whether a bot moving straight from one point to another would run into a body. Its own body,
-  /// other players, the vortex and ghost bodies are no obstacles
-  bool IsBlocked(Velmor::ECS::Entity* self, const Velmor::Vector2& from, const Velmor::Vector2& to) const;
-
   const PathGrid& GetGrid() const { return grid_; }
 
 private:
   void findPath(Velmor::ECS::Entity* entity, AIController& controller);
+  // Fills walls_ and moving_ with the outlines of the bodies in the entity's way
+  void gatherObstacles(const Velmor::ECS::Entity* self);
   void follow(Velmor::ECS::Entity* entity, AIController& controller);
   void steer(Velmor::ECS::Entity* entity, AIController& controller, const Velmor::Vector2& direction,
              bool moving);
 
   PathGrid grid_;
+  // Refilled for every search; kept to reuse their storage
+  PathObstacles walls_;
+  PathObstacles moving_;
 };

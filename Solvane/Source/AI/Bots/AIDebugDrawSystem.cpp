@@ -59,11 +59,10 @@ std::vector<PhysicsDebugDrawer::Line> AIDebugDrawSystem::BuildLines(bool withGri
   if (withGrid)
   {
     // One stroke per cell, reaching into its diagonal neighbours: together they hatch the grid
-    const PathGrid grid;
     const Vector2 corner(PathGrid::CellSize, PathGrid::CellSize);
     for (int j = 0; j < PathGrid::CellCount; ++j)
     {
-      const Vector2& centre = grid.GetCell(j).centre;
+      const Vector2 centre = PathGrid::CellCentre(j);
       lines.push_back({centre - corner, centre + corner, Yellow});
     }
   }

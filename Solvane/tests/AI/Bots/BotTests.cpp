@@ -1,6 +1,7 @@
 // Bots in worlds with real players, bodies and virtual gamepads: following paths, keeping
 // targets, and walking around a wall with nothing but the left stick
 
+#include "BotScenes.h"
 #include "GameTestSupport.h"
 
 #include <AI/Bots/AIController.h>
@@ -177,6 +178,31 @@ TEST_F(BotTest, TheTargetIsTheNearestLivingPlayerInRange)
   EXPECT_FLOAT_EQ(AITargetFinder(200.0f).GetRangeSquared(), 40000.0f);
 }
 
+TEST_F(BotTest, PathsNeverCutThroughAWallCorner)
+{
+  // A wall whose corners lie exactly on the diagonals between cell centres: a straight line
+  // through a corner touches the wall, so no step of the path may pass there, let alone cut
+  // across the wall from one corner to the opposite one
+  AIController* controller;
+  CharacterController* character;
+  Entity* walker = Walker(controller, character);
+  Place(walker, {0.0f, 0.0f});
+  Entity* wall = game.world->CreateEntity("ArenaWall");
+  wall->GetTransform()->SetScale(Vector3(10.0f, 10.0f, 1.0f));
+  Place(wall, {15.0f, 15.0f});
+  const BotScenes::WallBox box = {{5.0f, 5.0f}, {25.0f, 25.0f}};
+
+  controller->SetMoveTarget({29.0f, 29.0f});
+  game.Frame();
+  const std::vector<Vector2>& path = controller->GetPath();
+  ASSERT_FALSE(path.empty());
+  EXPECT_EQ(path.front(), Vector2(27.5f, 27.5f));
+  for (std::size_t i = 1; i < path.size(); ++i)
+    EXPECT_FALSE(BotScenes::SegmentHitsBox(path[i], path[i - 1], box))
+        << "from (" << path[i].x << ", " << path[i].y << ") to (" << path[i - 1].x << ", " << path[i - 1].y
+        << ")";
+}
+
 TEST_F(BotTest, ABotWalksAroundAWallWithItsLeftStick)
 {
   game.StartMatch(R"([{"name": "Bot", "id": 0, "source": 1, "gamepadIndex": 0}])");
@@ -188,8 +214,7 @@ TEST_F(BotTest, ABotWalksAroundAWallWithItsLeftStick)
 
   // A wall across the straight line (x -4.5 to 4.5, y -24 to 24). The grid knows nothing of the
   // creature's size (a radius of 4.8): a waypoint must lie at least 1.7 from a wall face for the
-  // creature to come within root ten of it, and a wall corner on a diagonal between cell centres
-  // lets a ray slip past. This wall keeps clear of both
+  // creature to come within root ten of it. This wall keeps clear of that
   Entity* wall = game.world->CreateEntity("ArenaWall");
   wall->GetTransform()->SetScale(Vector3(4.5f, 24.0f, 1.0f));
   Place(wall, {0.0f, 0.0f});
