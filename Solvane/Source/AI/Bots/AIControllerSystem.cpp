@@ -15,6 +15,7 @@
 #include <Velmor/Physics/Dynamics/Simulation.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 using Velmor::Vector2;
@@ -60,6 +61,19 @@ void addOutlines(const std::vector<Velmor::Collider*>& colliders, PathObstacles&
     }
   }
 }
+
+// How far a path should keep from obstacles: the creature, as wide as the smaller side of its
+// body's box, has to come within root ten of each waypoint, so a waypoint must lie at least its
+// radius less root ten from anything in its way
+float clearanceOf(const Entity* entity)
+{
+  const auto* body = entity->GetComponent<Velmor::ECS::RigidBody2D>();
+  if (body == nullptr)
+    return 0.0f;
+  const Velmor::AABB& box = body->GetBounds();
+  const float radius = 0.5f * std::min(box.max.x - box.min.x, box.max.y - box.min.y);
+  return std::max(0.0f, radius - std::sqrt(AIControllerSystem::WaypointReachedSquared));
+}
 } // namespace
 
 AIControllerSystem::AIControllerSystem(Velmor::ECS::World* world) : FilterSystem(world, 0)
@@ -97,7 +111,8 @@ void AIControllerSystem::findPath(Entity* entity, AIController& controller)
   controller.needsPath_ = false;
   gatherObstacles(entity);
   grid_.SetObstacles(walls_, moving_);
-  const bool found = grid_.FindPath(positionOf(entity), controller.moveTarget_, controller.path_);
+  const bool found =
+      grid_.FindPath(positionOf(entity), controller.moveTarget_, controller.path_, clearanceOf(entity));
   if (!found)
     steer(entity, controller, Vector2(), false);
 }

@@ -14,7 +14,8 @@ class AIController;
 ///
 /// Before each search the bodies in the way are handed to the grid as outlines: static bodies as
 /// walls (measured again only when they change), the rest as moving obstacles. Its own body, other
-/// players, the vortex and ghost bodies are no obstacles
+/// players, the vortex and ghost bodies are no obstacles. The path keeps the creature's radius
+/// less √10 away from them, so that it can come within reach of every waypoint
 class AIControllerSystem : public Velmor::ECS::FilterSystem
 {
 public:

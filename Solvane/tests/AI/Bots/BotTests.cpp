@@ -203,8 +203,18 @@ TEST_F(BotTest, PathsNeverCutThroughAWallCorner)
         << ")";
 }
 
-TEST_F(BotTest, ABotWalksAroundAWallWithItsLeftStick)
+// A wall across the straight line, x from -half to half and y from -24 to 24. The creature has a
+// radius of 4.8, so it comes no nearer than 4.8 to a wall face: a waypoint closer than
+// 4.8 - root ten (1.64) to a face is one it can never reach. The thinner wall leaves the cell
+// centres beside it 3 from its faces; the thicker one leaves them 1.5 away, so the path has to
+// keep a column further out
+class BotAroundWallTest : public BotTest, public ::testing::WithParamInterface<float>
 {
+};
+
+TEST_P(BotAroundWallTest, ABotWalksAroundAWallWithItsLeftStick)
+{
+  const float half = GetParam();
   game.StartMatch(R"([{"name": "Bot", "id": 0, "source": 1, "gamepadIndex": 0}])");
   game.Frame();
   const VirtualGamepad pad = game.gamepads->CreateVirtualGamepad();
@@ -212,11 +222,8 @@ TEST_F(BotTest, ABotWalksAroundAWallWithItsLeftStick)
   Entity* bot = game.Player(0).entity;
   Place(bot, {-40.0f, 0.0f});
 
-  // A wall across the straight line (x -4.5 to 4.5, y -24 to 24). The grid knows nothing of the
-  // creature's size (a radius of 4.8): a waypoint must lie at least 1.7 from a wall face for the
-  // creature to come within root ten of it. This wall keeps clear of that
   Entity* wall = game.world->CreateEntity("ArenaWall");
-  wall->GetTransform()->SetScale(Vector3(4.5f, 24.0f, 1.0f));
+  wall->GetTransform()->SetScale(Vector3(half, 24.0f, 1.0f));
   Place(wall, {0.0f, 0.0f});
 
   auto* controller = new AIController(pad);
@@ -237,7 +244,7 @@ TEST_F(BotTest, ABotWalksAroundAWallWithItsLeftStick)
     // The bot never passes through the wall
     if (std::fabs(position.y) < 24.0f)
     {
-      EXPECT_GT(std::fabs(position.x), 4.5f) << "frame " << frame;
+      EXPECT_GT(std::fabs(position.x), half) << "frame " << frame;
     }
   }
   EXPECT_TRUE(steered);
@@ -249,3 +256,5 @@ TEST_F(BotTest, ABotWalksAroundAWallWithItsLeftStick)
   EXPECT_TRUE(controller->GetPath().empty());
   EXPECT_EQ(game.gamepads->GetState(pad.GetIndex())->GetStickLeft(), Vector2());
 }
+
+INSTANTIATE_TEST_SUITE_P(WallHalfWidths, BotAroundWallTest, ::testing::Values(4.5f, 6.0f));
