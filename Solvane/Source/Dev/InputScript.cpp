@@ -145,7 +145,10 @@ InputStep parseStep(const Json& json, std::set<int>& plugged)
   {
     step.action = Action::MouseButton;
     const std::string& name = text(json["click"], "click");
-    step.code = name == "left" ? SDL_BUTTON_LEFT : name == "middle" ? SDL_BUTTON_MIDDLE : name == "right" ? SDL_BUTTON_RIGHT : 0;
+    step.code = name == "left"     ? SDL_BUTTON_LEFT
+                : name == "middle" ? SDL_BUTTON_MIDDLE
+                : name == "right"  ? SDL_BUTTON_RIGHT
+                                   : 0;
     if (step.code == 0)
       throw Problem{"\"click\" must be \"left\", \"middle\" or \"right\""};
   }
@@ -235,7 +238,10 @@ std::string InputStep::Describe() const
   case Action::MouseMove:
     return "mouse to " + std::to_string(x) + ", " + std::to_string(y);
   case Action::MouseButton:
-    return std::string("click ") + (code == SDL_BUTTON_LEFT ? "left" : code == SDL_BUTTON_MIDDLE ? "middle" : "right") +
+    return std::string("click ") +
+           (code == SDL_BUTTON_LEFT     ? "left"
+            : code == SDL_BUTTON_MIDDLE ? "middle"
+                                        : "right") +
            held(*this, " held");
   case Action::PadPlugIn:
     return padName(pad) + " plugged in";
@@ -243,13 +249,15 @@ std::string InputStep::Describe() const
     return padName(pad) + " unplugged";
   case Action::PadButton:
     return padName(pad) + " button " +
-           SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(code)) + held(*this, " held");
+           SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(code)) +
+           held(*this, " held");
   case Action::PadAxis:
   {
     char number[32];
     std::snprintf(number, sizeof(number), "%g", static_cast<double>(value));
-    return padName(pad) + " axis " + SDL_GameControllerGetStringForAxis(static_cast<SDL_GameControllerAxis>(code)) +
-           " at " + number + held(*this, " for");
+    return padName(pad) + " axis " +
+           SDL_GameControllerGetStringForAxis(static_cast<SDL_GameControllerAxis>(code)) + " at " + number +
+           held(*this, " for");
   }
   case Action::Screenshot:
     return "screenshot " + quoted(name);

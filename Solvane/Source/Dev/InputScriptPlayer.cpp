@@ -68,8 +68,9 @@ bool InputScriptPlayer::run(const InputStep& step, std::uint32_t now, TopScreen&
     if (top.GetName() == step.name && top.IsInPlace())
       return true;
     if (now - lastEnd_ - step.afterMs >= step.timeoutMs)
-      problem = "screen \"" + step.name + "\" not in place after " + std::to_string(step.timeoutMs) + " ms (" +
-                (top.GetId() < 0 ? std::string("no screen") : "\"" + top.GetName() + "\"") + " on top)";
+      problem = "screen \"" + step.name + "\" not in place after " + std::to_string(step.timeoutMs) +
+                " ms (" + (top.GetId() < 0 ? std::string("no screen") : "\"" + top.GetName() + "\"") +
+                " on top)";
     return false;
   }
   case Action::Key:
@@ -178,8 +179,7 @@ std::vector<InputScriptPlayer::Hold>::iterator InputScriptPlayer::findHold(Input
                                                                            int code)
 {
   return std::find_if(holds_.begin(), holds_.end(),
-                      [&](const Hold& hold)
-                      {
+                      [&](const Hold& hold) {
                         return hold.action == action && hold.code == code &&
                                (!isPadInput(action) || hold.pad == pad);
                       });

@@ -231,7 +231,8 @@ protected:
 
   ~UnattendedScript() override { std::filesystem::remove(path); }
 
-  const std::filesystem::path path = std::filesystem::temp_directory_path() / "solvane-unattended-script.json";
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / "solvane-unattended-script.json";
 };
 
 // Without a browser the script starts at once, waits for its screen and quits the game
@@ -261,7 +262,8 @@ TEST_F(UnattendedScript, AScriptAtFaultEndsTheRunNamingTheFileAndStep)
   const std::pair<const char*, const char*> cases[] = {
       {R"({"steps": [{"quit": true}, {"key": "Enterr"}]})",
        "step 2: unknown key \"Enterr\" (SDL's key names: Return, Escape, W, Left Shift...)"},
-      {R"({"steps": [{"quit": true}, {"screenshot": "menu"}]})", "step 2: a screenshot needs VELMOR_SCREENSHOT_DIR"},
+      {R"({"steps": [{"quit": true}, {"screenshot": "menu"}]})",
+       "step 2: a screenshot needs VELMOR_SCREENSHOT_DIR"},
   };
   for (const auto& [script, problem] : cases)
     EXPECT_VELMOR_FATAL(UnattendedRun run(Settings(script)),

@@ -34,7 +34,8 @@ TEST(InputScript, EachKindOfStep)
       {R"({"click": "right", "hold": 0})", "click right held 0 ms", 0},
       {R"({"pad": 3, "button": "dpleft", "hold": 50})", "pad 3 button dpleft held 50 ms", 0},
       {R"({"pad": 3, "axis": "lefty", "value": -0.5})", "pad 3 axis lefty at -0.5", 0},
-      {R"({"pad": 3, "axis": "righttrigger", "value": 1, "hold": 1000})", "pad 3 axis righttrigger at 1 for 1000 ms", 0},
+      {R"({"pad": 3, "axis": "righttrigger", "value": 1, "hold": 1000})",
+       "pad 3 axis righttrigger at 1 for 1000 ms", 0},
       {R"({"pad": 3, "plug": "out"})", "pad 3 unplugged", 0},
       {R"({"after": 86400000, "screenshot": "match_start-2"})", "screenshot \"match_start-2\"", 86400000},
       {R"({"quit": true})", "quit", 0},
@@ -58,7 +59,8 @@ TEST(InputScript, EachKindOfStep)
   EXPECT_EQ(script.steps[7].value, -0.5f);
   EXPECT_EQ(script.FirstScreenshotStep(), 11);
 
-  const InputScript waits = InputScript::Parse(oneStep(R"({"wait": "screen", "name": "lobby", "timeout": 5})"), error);
+  const InputScript waits =
+      InputScript::Parse(oneStep(R"({"wait": "screen", "name": "lobby", "timeout": 5})"), error);
   ASSERT_EQ(waits.steps.size(), 1u);
   EXPECT_EQ(waits.steps[0].timeoutMs, 5u);
   EXPECT_EQ(InputScript::Parse(R"({"steps": []})", error).FirstScreenshotStep(), 0);
@@ -80,12 +82,16 @@ TEST(InputScript, MalformedScriptsNameTheStepAtFault)
                                          "\"mouse\", \"click\", \"pad\", \"screenshot\" or \"quit\""},
       {R"({"steps": [{"key": "A", "click": "left"}]})", "step 1: \"key\" and \"click\" in one step"},
       {R"({"steps": [{"afer": 100, "key": "A"}]})", "step 1: \"afer\" does not belong in a key step"},
-      {R"({"steps": [{"mouse": {"x": 1, "y": 2}, "hold": 5}]})", "step 1: \"hold\" does not belong in a mouse step"},
+      {R"({"steps": [{"mouse": {"x": 1, "y": 2}, "hold": 5}]})",
+       "step 1: \"hold\" does not belong in a mouse step"},
       {R"({"steps": [{"quit": true, "note": 3}]})", "step 1: \"note\" must be text"},
-      {R"({"steps": [{"after": -1, "quit": true}]})", "step 1: \"after\" must be a whole number from 0 to 86400000"},
-      {R"({"steps": [{"after": 1.5, "quit": true}]})", "step 1: \"after\" must be a whole number from 0 to 86400000"},
+      {R"({"steps": [{"after": -1, "quit": true}]})",
+       "step 1: \"after\" must be a whole number from 0 to 86400000"},
+      {R"({"steps": [{"after": 1.5, "quit": true}]})",
+       "step 1: \"after\" must be a whole number from 0 to 86400000"},
       {R"({"steps": [{"after": "soon", "quit": true}]})", "step 1: \"after\" must be a number"},
-      {R"({"steps": [{"key": "A", "hold": 1e12}]})", "step 1: \"hold\" must be a whole number from 0 to 86400000"},
+      {R"({"steps": [{"key": "A", "hold": 1e12}]})",
+       "step 1: \"hold\" must be a whole number from 0 to 86400000"},
       {R"({"steps": [{"quit": false}]})", "step 1: \"quit\" must be true"},
       {R"({"steps": [{"wait": "page"}]})", "step 1: \"wait\" must be \"screen\""},
       {R"({"steps": [{"wait": "screen"}]})", "step 1: \"name\" must be a name"},
@@ -96,26 +102,32 @@ TEST(InputScript, MalformedScriptsNameTheStepAtFault)
       {R"({"steps": [{"key": 13}]})", "step 1: \"key\" must be a name"},
       {R"({"steps": [{"mouse": [1, 2]}]})", "step 1: \"mouse\" must be {\"x\": ..., \"y\": ...}"},
       {R"({"steps": [{"mouse": {"x": 1, "z": 2}}]})", "step 1: \"mouse\" must be {\"x\": ..., \"y\": ...}"},
-      {R"({"steps": [{"mouse": {"x": 1, "y": 0.5}}]})", "step 1: \"y\" must be a whole number from -100000 to 100000"},
+      {R"({"steps": [{"mouse": {"x": 1, "y": 0.5}}]})",
+       "step 1: \"y\" must be a whole number from -100000 to 100000"},
       {R"({"steps": [{"click": "double"}]})", "step 1: \"click\" must be \"left\", \"middle\" or \"right\""},
-      {R"({"steps": [{"screenshot": "../match"}]})", "step 1: a screenshot's name has letters, digits, '-' and '_' only"},
+      {R"({"steps": [{"screenshot": "../match"}]})",
+       "step 1: a screenshot's name has letters, digits, '-' and '_' only"},
       {R"({"steps": [{"screenshot": "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"}]})",
        "step 1: a screenshot's name has at most 40 characters"},
       // Pads
       {R"({"steps": [{"pad": 16, "plug": "in"}]})", "step 1: \"pad\" must be a whole number from 0 to 15"},
-      {R"({"steps": [{"pad": 0}]})", "step 1: a pad step needs \"plug\": \"in\" or \"out\", a \"button\" or an \"axis\""},
-      {R"({"steps": [{"pad": 0, "plug": "in"}, {"pad": 0, "plug": "in"}]})", "step 2: pad 0 is plugged in already"},
+      {R"({"steps": [{"pad": 0}]})",
+       "step 1: a pad step needs \"plug\": \"in\" or \"out\", a \"button\" or an \"axis\""},
+      {R"({"steps": [{"pad": 0, "plug": "in"}, {"pad": 0, "plug": "in"}]})",
+       "step 2: pad 0 is plugged in already"},
       {R"({"steps": [{"pad": 0, "button": "a"}]})", "step 1: pad 0 is not plugged in"},
       {R"({"steps": [{"pad": 0, "plug": "in"}, {"pad": 0, "plug": "out"}, {"pad": 0, "axis": "leftx", "value": 1}]})",
        "step 3: pad 0 is not plugged in"},
       {R"({"steps": [{"pad": 0, "plug": "in"}, {"pad": 0, "button": "misc1"}]})",
-       "step 2: unknown button \"misc1\" (a, b, x, y, back, guide, start, leftstick, rightstick, leftshoulder, "
+       "step 2: unknown button \"misc1\" (a, b, x, y, back, guide, start, leftstick, rightstick, "
+       "leftshoulder, "
        "rightshoulder, dpup, dpdown, dpleft or dpright)"},
       {R"({"steps": [{"pad": 0, "plug": "in"}, {"pad": 0, "button": "a", "value": 1}]})",
        "step 2: \"value\" does not belong in a pad step"},
       {R"({"steps": [{"pad": 0, "plug": "in"}, {"pad": 0, "axis": "z", "value": 1}]})",
        "step 2: unknown axis \"z\" (leftx, lefty, rightx, righty, lefttrigger or righttrigger)"},
-      {R"({"steps": [{"pad": 0, "plug": "in"}, {"pad": 0, "axis": "leftx"}]})", "step 2: \"value\" must be a number"},
+      {R"({"steps": [{"pad": 0, "plug": "in"}, {"pad": 0, "axis": "leftx"}]})",
+       "step 2: \"value\" must be a number"},
       {R"({"steps": [{"pad": 0, "plug": "in"}, {"pad": 0, "axis": "leftx", "value": 1.5}]})",
        "step 2: \"leftx\" goes from -1 to 1"},
       {R"({"steps": [{"pad": 0, "plug": "in"}, {"pad": 0, "axis": "lefttrigger", "value": -0.5}]})",
@@ -133,7 +145,8 @@ TEST(InputScript, MalformedScriptsNameTheStepAtFault)
 
 TEST(InputScript, LoadsFiles)
 {
-  const std::filesystem::path path = std::filesystem::temp_directory_path() / "solvane-input-script-test.json";
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / "solvane-input-script-test.json";
   std::ofstream(path) << oneStep(R"({"quit": true})");
   std::string error;
   EXPECT_EQ(InputScript::Load(path.string(), error).steps.size(), 1u);

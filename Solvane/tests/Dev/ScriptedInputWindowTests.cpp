@@ -142,13 +142,14 @@ protected:
   void onMove(void*, MouseMoveArgs* args)
   {
     events.push_back("move to " + std::to_string(int(args->position.x)) + "," +
-                     std::to_string(int(args->position.y)) + " by " + std::to_string(int(args->delta.x)) + "," +
-                     std::to_string(int(args->delta.y)));
+                     std::to_string(int(args->position.y)) + " by " + std::to_string(int(args->delta.x)) +
+                     "," + std::to_string(int(args->delta.y)));
   }
   void onClick(void*, MouseButtonArgs* args)
   {
-    events.push_back("button " + std::to_string(int(args->button)) + (args->pressed ? " down at " : " up at ") +
-                     std::to_string(int(args->position.x)) + "," + std::to_string(int(args->position.y)));
+    events.push_back("button " + std::to_string(int(args->button)) +
+                     (args->pressed ? " down at " : " up at ") + std::to_string(int(args->position.x)) + "," +
+                     std::to_string(int(args->position.y)));
   }
   void onKey(void*, KeyboardKeyArgs* args)
   {
@@ -157,7 +158,8 @@ protected:
   void onText(void*, KeyboardTextArgs* args) { events.push_back("text " + args->text); }
   void onPad(void*, GamepadConnectionArgs* args)
   {
-    events.push_back("pad " + std::to_string(args->gamepad) + (args->connected ? " connected" : " disconnected"));
+    events.push_back("pad " + std::to_string(args->gamepad) +
+                     (args->connected ? " connected" : " disconnected"));
   }
   void onPadButton(void*, GamepadButtonArgs* args)
   {
@@ -192,14 +194,24 @@ TEST_F(ScriptedWindow, MouseKeyAndPadReachTheManagers)
     (event.starts_with("move") ? moves : rest).push_back(event);
   ASSERT_FALSE(moves.empty());
   EXPECT_TRUE(moves.back().starts_with("move to 100,50 ")) << moves.back();
-  // Key 65 is A, which types "a" as well; pad button 2 is X and 16 the left trigger, which stays still until the script pulls it
+  // Key 65 is A, which types "a" as well; pad button 2 is X and 16 the left trigger, which stays still until
+  // the script pulls it
   const std::vector<std::string> expected = {
-      "button 3 down at 100,50", "button 3 up at 100,50", "key 65 down", "text a", "key 65 up", "pad 0 connected",
-      "pad 0 button 2 down",     "pad 0 button 16 down",    "pad 0 button 2 up", "pad 0 button 16 up",
+      "button 3 down at 100,50",
+      "button 3 up at 100,50",
+      "key 65 down",
+      "text a",
+      "key 65 up",
+      "pad 0 connected",
+      "pad 0 button 2 down",
+      "pad 0 button 16 down",
+      "pad 0 button 2 up",
+      "pad 0 button 16 up",
       "pad 0 disconnected",
   };
   EXPECT_EQ(rest, expected);
-  for (const char* state : {"mouse at 100,50", "right button held", "A held", "pad X held", "pad left trigger full"})
+  for (const char* state :
+       {"mouse at 100,50", "right button held", "A held", "pad X held", "pad left trigger full"})
     EXPECT_TRUE(wasPolled(state)) << state;
   EXPECT_FALSE(wasPolled("left button held"));
 }
@@ -213,7 +225,7 @@ TEST_F(ScriptedWindow, RelativeMode)
   events.clear();
   Play(R"({"steps": [{"mouse": {"x": 150, "y": 70}}, {"click": "left", "hold": 100}]})");
   EXPECT_EQ(events, (std::vector<std::string>{"move to 150,70 by 110,40", "button 1 down at 150,70",
-                                               "button 1 up at 150,70"}));
+                                              "button 1 up at 150,70"}));
   EXPECT_TRUE(wasPolled("mouse at 150,70"));
   EXPECT_TRUE(wasPolled("left button held"));
 }
