@@ -4,15 +4,18 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -31,9 +34,10 @@ using namespace std::chrono_literals;
 
 const fs::path program = SOLVANE_PROGRAM;
 const fs::path errorLog = program.parent_path() / "ErrorLog.txt";
+const fs::path matchScript = SOLVANE_MATCH_SCRIPT;
 
 // Started from another folder and through a bare name with PATH, like a launch from a shell
-pid_t launch(const std::vector<std::string>& extraEnvironment)
+pid_t launch(const std::vector<std::string>& extraEnvironment, const fs::path& output = {})
 {
   static const bool onPath = []
   {
@@ -56,6 +60,9 @@ pid_t launch(const std::vector<std::string>& extraEnvironment)
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addchdir_np(&actions, "/");
+  if (!output.empty())
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
   pid_t pid = -1;
   const int result = posix_spawnp(&pid, name.c_str(), &actions, nullptr, argv, envp.data());
   posix_spawn_file_actions_destroy(&actions);
@@ -308,6 +315,65 @@ TEST(Game, StartsAtTheTitleAndQuitsFromTheMainMenu)
   EXPECT_EQ(waitForExit(pid, 60s), 0);
   XCloseDisplay(display);
   EXPECT_FALSE(fs::exists(errorLog));
+  fs::remove_all(shots);
+}
+
+// A whole visit to a match, played by the input script that scripts/play uses: a keyboard player and
+// a gamepad (an SDL virtual joystick) join in the lobby and start; the countdown runs out and both
+// creatures move and shoot; Escape pauses and resumes; the pause menu leads back to the lobby. The
+// script waits for each screen and stops the game with an error report if one never comes
+TEST(Game, AMatchFromTheLobbyThroughPauseAndBack)
+{
+  fs::remove(errorLog);
+  const fs::path shots = fs::temp_directory_path() / ("SolvaneMatch-" + std::to_string(getpid()));
+  fs::remove_all(shots);
+
+  fs::create_directories(shots);
+  const fs::path output = shots / "milestones.txt";
+  const pid_t pid =
+      launch({"VELMOR_INPUT_SCRIPT=" + matchScript.string(), "VELMOR_SCREENSHOT_DIR=" + shots.string(),
+              "VELMOR_SCREENSHOT_EVERY_MS=600000", "VELMOR_QUIT_AFTER_MS=400000"},
+             output);
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(waitForExit(pid, 420s), 0);
+  EXPECT_FALSE(fs::exists(errorLog)) << "the game stopped with an error report";
+
+  // Every screen of the visit came on top, in this order, and the script ran to its end
+  std::ifstream milestones(output);
+  std::vector<std::string> screens;
+  bool done = false;
+  for (std::string line; std::getline(milestones, line);)
+  {
+    const std::size_t at = line.find("screen \"");
+    if (at != std::string::npos && line.ends_with("\" on top"))
+      screens.push_back(line.substr(at + 8, line.size() - at - 8 - 8));
+    done = done || line.ends_with("input script done");
+  }
+  EXPECT_TRUE(done);
+  // Leaving, the match may show for a frame between the pause closing and the lobby coming on top
+  const std::vector<std::string> visit{"splash",    "main-menu", "lobby",     "countdown-overlay",
+                                       "game-play", "pause",     "game-play", "pause"};
+  ASSERT_GT(screens.size(), visit.size());
+  EXPECT_EQ(std::vector<std::string>(screens.begin(), screens.begin() + visit.size()), visit);
+  EXPECT_EQ(screens.back(), "lobby");
+
+  // Both creatures in play, between the mode's label and the players' plates: the first player's
+  // white (pale and neutral, unlike the bluish glass) and the second's green
+  Picture start(shots / "step-13-match-start.png");
+  ASSERT_NE(start.image, nullptr);
+  const int w = start.image->w;
+  const int h = start.image->h;
+  const auto white = [](const unsigned char* p)
+  {
+    const int low = std::min({p[0], p[1], p[2]});
+    const int high = std::max({p[0], p[1], p[2]});
+    return low > 200 && high - low < 12;
+  };
+  const auto green = [](const unsigned char* p)
+  { return p[1] > 200 && p[0] > 110 && p[0] < 200 && p[2] < 150 && p[1] - p[0] > 40; };
+  // At 1280 x 720 each creature covers about 0.13 % (white) and 0.19 % (green) of this band
+  EXPECT_GT(start.Share(0, h / 10, w, h * 3 / 4, white), 0.0004);
+  EXPECT_GT(start.Share(0, h / 10, w, h * 3 / 4, green), 0.0006);
   fs::remove_all(shots);
 }
 } // namespace
