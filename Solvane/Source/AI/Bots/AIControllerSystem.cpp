@@ -111,8 +111,17 @@ void AIControllerSystem::findPath(Entity* entity, AIController& controller)
   controller.needsPath_ = false;
   gatherObstacles(entity);
   grid_.SetObstacles(walls_, moving_);
-  const bool found =
-      grid_.FindPath(positionOf(entity), controller.moveTarget_, controller.path_, clearanceOf(entity));
+  const Vector2 from = positionOf(entity);
+  const float clearance = clearanceOf(entity);
+  bool found = grid_.FindPath(from, controller.moveTarget_, controller.path_, clearance);
+  // A target nothing leads to (behind the arena's curved wall, inside a closed pen) is approached
+  // as far as the walls allow rather than given up on
+  if (!found)
+  {
+    const Vector2 nearest = grid_.GetNearestReached();
+    if (grid_.Snap(nearest) != grid_.Snap(from))
+      found = grid_.FindPath(from, nearest, controller.path_, clearance);
+  }
   if (!found)
     steer(entity, controller, Vector2(), false);
 }

@@ -336,6 +336,7 @@ bool PathGrid::search(const Vector2& from, const Vector2& to, float clearance, s
   first.closed = false;
   first.stamp = counter_;
   heap_.emplace_back(first.f, first.index);
+  nearest_ = startIndex;
 
   while (!heap_.empty())
   {
@@ -352,6 +353,9 @@ bool PathGrid::search(const Vector2& from, const Vector2& to, float clearance, s
     }
 
     ++expanded_;
+    const GridCell& best = cells_[nearest_];
+    if (cell.h < best.h || (cell.h == best.h && cell.g < best.g))
+      nearest_ = cell.index;
     const std::array<float, DirectionCount>& near = moves_[cell.index];
     for (int d = 0; d < DirectionCount; ++d)
     {

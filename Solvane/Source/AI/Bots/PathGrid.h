@@ -115,6 +115,10 @@ public:
   int GetSearchCounter() const { return counter_; }
   /// Cells expanded by the last FindPath, both searches counted when it made two
   int GetExpandedCount() const { return expanded_; }
+  /// The centre of the cell nearest the goal (by the heuristic) that the last search reached; after
+  /// a search in vain, the closest a bot can get. The start cell's centre when nothing else was
+  /// reached
+  const Velmor::Vector2& GetNearestReached() const { return cells_[nearest_].centre; }
 
 private:
   using MoveClearances = std::array<std::array<float, DirectionCount>, CellCount>;
@@ -127,6 +131,7 @@ private:
   std::array<GridCell, CellCount> cells_;
   int counter_ = 0;
   int expanded_ = 0;
+  int nearest_ = 0;
   // Min-heap of (f, cell index); a cell may sit in it more than once, later copies are skipped
   std::vector<std::pair<float, int>> heap_;
 

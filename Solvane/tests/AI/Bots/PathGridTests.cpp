@@ -145,6 +145,12 @@ TEST(PathGridTest, AnEnclosedGoalLeavesNoPath)
   EXPECT_TRUE(path.empty());
   // Every cell outside the box was tried first
   EXPECT_GT(grid.GetExpandedCount(), 800);
+
+  // The closest a bot can get lies just outside the pen, and a path leads there
+  const Vector2 nearest = grid.GetNearestReached();
+  EXPECT_TRUE(nearest.x < 29.0f || nearest.y < 29.0f || nearest.x > 41.0f || nearest.y > 41.0f);
+  EXPECT_LT((nearest - PathGrid::Snap({35.0f, 35.0f})).Length(), 10.0f);
+  EXPECT_TRUE(grid.FindPath({0.0f, 0.0f}, nearest, path));
 }
 
 TEST(PathGridTest, TargetsBeyondTheGridLeadToItsNearestBorderCell)
