@@ -1,7 +1,10 @@
-// The four creatures in their team colours, each firing at the next across the proving arena,
-// drawn in a real window and saved as "FourCreatures.png" beside the test
+// Matches drawn in a real window, their pictures saved beside the test: the four creatures in
+// their team colours, each firing at the next across the proving arena ("FourCreatures.png"), and
+// the winner crowned in the arena ("Crowned.png")
 
 #include <App/ComponentOrder.h>
+#include <Combat/DamageInfo.h>
+#include <Combat/HealthComponent.h>
 #include <Match/GameModeSystem.h>
 #include <Players/PlayerSystem.h>
 
@@ -61,32 +64,89 @@ long CountNear(SDL_Surface* picture, int r, int g, int b, int tolerance)
   return count;
 }
 
-TEST(MatchPicture, FourCreaturesInTeamColoursWithShotsInFlight)
+/// One application and window for every picture: a second GL context in one process would not
+/// find the first one's shaders and textures. Each test brings its world and drives the clock
+class MatchPicture : public ::testing::Test
 {
-  SetComponentOrder();
-  const std::string path = (std::string(SDL_GetBasePath() ? SDL_GetBasePath() : "./") + "FourCreatures.png");
-  std::uint32_t now = 0;
-  Application app(0, nullptr);
-  app.SetTargetFPS(0);
-  app.SetClock([&now] { return now; }, [](std::uint32_t) {});
-  app.AddSystem<TimerManager>();
-  app.AddSystem<TweenManager>();
-  WindowManager* window =
-      app.AddSystem<WindowManager>("Solvane", 1280, 720, 0, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-  GamepadManager* gamepads = app.AddSystem<GamepadManager>();
-  app.AddSystem<ContentManager>();
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+protected:
+  static void SetUpTestSuite()
+  {
+    SetComponentOrder();
+    app = new Application(0, nullptr);
+    app->SetTargetFPS(0);
+    app->SetClock([] { return now; }, [](std::uint32_t) {});
+    app->AddSystem<TimerManager>();
+    app->AddSystem<TweenManager>();
+    window = app->AddSystem<WindowManager>("Solvane", 1280, 720, 0, SDL_WINDOWPOS_CENTERED,
+                                           SDL_WINDOWPOS_CENTERED);
+    gamepads = app->AddSystem<GamepadManager>();
+    app->AddSystem<ContentManager>();
+    runner = app->AddSystem<WorldRunner>();
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  }
+  static void TearDownTestSuite()
+  {
+    delete app;
+    app = nullptr;
+  }
+  void TearDown() override { runner->world = nullptr; }
 
+  /// A match on the map with these players, run by the application from now on
+  GameModeSystem* Start(const std::string& map, const std::string& players, const std::string& extra = "")
+  {
+    world.GetEntityManager()->SetTemplateFolder("Assets/Entities/");
+    std::string error;
+    const Json config = Json::parse(
+        R"({"map": ")" + map + R"(", "modeName": "battle", "players": )" + players + extra + "}", error);
+    GameModeSystem* mode = world.GetSystemManager()->AddSystem<GameModeSystem>();
+    mode->Configure(config);
+    runner->world = &world;
+    return mode;
+  }
+  /// Frames of 16 ms; the last one saved under that name beside the test when one is given
+  void Frames(int count, const std::string& shot = "")
+  {
+    for (int frame = 0; frame < count; ++frame)
+    {
+      now += 16;
+      if (frame == count - 1 && !shot.empty())
+        window->RequestScreenshot(Path(shot));
+      app->RunFrame();
+    }
+  }
+  static std::string Path(const std::string& name)
+  {
+    return std::string(SDL_GetBasePath() ? SDL_GetBasePath() : "./") + name;
+  }
+  /// The saved picture's pixels near the colour
+  static long CountIn(const std::string& name, int r, int g, int b, int tolerance)
+  {
+    SDL_Surface* loaded = IMG_Load(Path(name).c_str());
+    EXPECT_NE(loaded, nullptr) << IMG_GetError();
+    if (!loaded)
+      return 0;
+    SDL_Surface* picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+    SDL_FreeSurface(loaded);
+    EXPECT_EQ(picture->w, 1280);
+    const long count = CountNear(picture, r, g, b, tolerance);
+    SDL_FreeSurface(picture);
+    return count;
+  }
+
+  static inline Application* app = nullptr;
+  static inline WindowManager* window = nullptr;
+  static inline GamepadManager* gamepads = nullptr;
+  static inline WorldRunner* runner = nullptr;
+  static inline std::uint32_t now = 0;
   World world;
-  world.GetEntityManager()->SetTemplateFolder("Assets/Entities/");
-  std::string error;
-  const Json config = Json::parse(R"({"map": "Proving", "modeName": "battle", "players": [
+};
+
+TEST_F(MatchPicture, FourCreaturesInTeamColoursWithShotsInFlight)
+{
+  Start("Proving", R"([
       {"name": "Ana", "id": 0, "source": 1}, {"name": "Bo", "id": 1, "source": 1},
-      {"name": "Cy", "id": 2, "source": 1}, {"name": "Di", "id": 3, "source": 1}]})",
-                                  error);
-  auto* mode = world.GetSystemManager()->AddSystem<GameModeSystem>();
-  mode->Configure(config);
+      {"name": "Cy", "id": 2, "source": 1}, {"name": "Di", "id": 3, "source": 1}])");
   PlayerSystem* players = world.GetSystemManager()->GetSystem<PlayerSystem>();
   Camera& camera = world.GetCamera();
   camera.SetZoom(240.0f);
@@ -100,8 +160,6 @@ TEST(MatchPicture, FourCreaturesInTeamColoursWithShotsInFlight)
     players->Lookup(id).gamepadIndex = pads.back().GetIndex();
   }
   const int next[] = {2, 3, 1, 0};
-  auto runner = app.AddSystem<WorldRunner>();
-  runner->world = &world;
   for (int frame = 0; frame < 45; ++frame)
   {
     for (int id = 0; id < 4; ++id)
@@ -111,21 +169,13 @@ TEST(MatchPicture, FourCreaturesInTeamColoursWithShotsInFlight)
       const Vector2 towards(to.x - from.x, to.y - from.y);
       pads[id].SetStickRight(towards / towards.Length());
     }
-    now += 16;
-    if (frame == 44)
-      window->RequestScreenshot(path);
-    app.RunFrame();
+    Frames(1, frame == 44 ? "FourCreatures.png" : "");
   }
 
-  SDL_Surface* loaded = IMG_Load(path.c_str());
-  ASSERT_NE(loaded, nullptr) << IMG_GetError();
-  SDL_Surface* picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
-  SDL_FreeSurface(loaded);
-  EXPECT_EQ(picture->w, 1280);
   // The team colours of players 1 to 3 tint their creatures, their shots and the trails
-  EXPECT_GT(CountNear(picture, 0x00, 0xE4, 0xFF, 60), 200) << "cyan";
-  EXPECT_GT(CountNear(picture, 0xFF, 0xF2, 0x00, 60), 200) << "yellow";
-  EXPECT_GT(CountNear(picture, 0xA1, 0xFF, 0x73, 60), 200) << "light green";
+  EXPECT_GT(CountIn("FourCreatures.png", 0x00, 0xE4, 0xFF, 60), 200) << "cyan";
+  EXPECT_GT(CountIn("FourCreatures.png", 0xFF, 0xF2, 0x00, 60), 200) << "yellow";
+  EXPECT_GT(CountIn("FourCreatures.png", 0xA1, 0xFF, 0x73, 60), 200) << "light green";
   // Twelve shots are out, none has reached anyone yet
   int shots = 0;
   for (Entity* entity : world.GetEntities(Filter().All<Renderable>()))
@@ -133,6 +183,25 @@ TEST(MatchPicture, FourCreaturesInTeamColoursWithShotsInFlight)
              entity->GetComponent<RigidBody2D>()->GetBodyType() == BodyType::Dynamic &&
              entity->GetTransform()->scale.x < 2.0f;
   EXPECT_GE(shots, 8);
-  SDL_FreeSurface(picture);
+}
+
+TEST_F(MatchPicture, TheWinnerIsCrownedInTheirColour)
+{
+  // Players 2 and 3: cyan and yellow, colours nothing in the arena has
+  GameModeSystem* mode =
+      Start("Arena", R"([{"name": "Cy", "id": 2, "source": 1}, {"name": "Di", "id": 3, "source": 1}])",
+            R"(, "killsMax": 1)");
+  PlayerSystem* players = world.GetSystemManager()->GetSystem<PlayerSystem>();
+  Frames(30);
+  players->Lookup(2).entity->GetComponent<HealthComponent>()->ApplyDamage(MakeVerbDamage(1000.0f, 3, "shot"));
+  ASSERT_EQ(mode->GetWinner(), &players->Lookup(3));
+
+  // The freeze at 3 s, then the crown grown and risen over the winner (3.75 s, 5.75 s)
+  Frames(190, "Frozen.png");
+  Frames(180, "Crowned.png");
+  const long frozen = CountIn("Frozen.png", 0xFF, 0xF2, 0x00, 60);
+  EXPECT_GT(frozen, 200) << "the winner";
+  EXPECT_GT(CountIn("Crowned.png", 0xFF, 0xF2, 0x00, 60), frozen * 3 / 2)
+      << "the crown and its glow, in the winner's yellow";
 }
 } // namespace
