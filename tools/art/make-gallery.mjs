@@ -92,6 +92,7 @@ const PLAIN = [
   one('BottomLeftBoundary', 'Environment/BottomLeftBoundary', 2.6),
   one('BottomRightBoundary', 'Environment/BottomRightBoundary', 2.6),
   one('Death_Bounds', 'Environment/DeathRing', 2.9),
+  one('Surround', 'Environment/Surround', 2.9),
   { ...one('veins_1', 'Environment/Veins_1', 2.8), tint: VEIN },
   { ...one('veins_2', 'Environment/Veins_2', 2.8), tint: VEIN },
   one('Froth bubble particle', 'Environment/Froth', 1.6),
