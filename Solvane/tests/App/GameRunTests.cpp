@@ -320,8 +320,9 @@ TEST(Game, StartsAtTheTitleAndQuitsFromTheMainMenu)
 
 // A whole visit to a match, played by the input script that scripts/play uses: a keyboard player and
 // a gamepad (an SDL virtual joystick) join in the lobby and start; the countdown runs out and both
-// creatures move and shoot; Escape pauses and resumes; the pause menu leads back to the lobby. The
-// script waits for each screen and stops the game with an error report if one never comes
+// creatures move and shoot; Escape pauses and resumes; the pad's cable comes out (the notice) and
+// goes back in (play again); the pause menu leads back to the lobby. The script waits for each
+// screen and stops the game with an error report if one never comes
 TEST(Game, AMatchFromTheLobbyThroughPauseAndBack)
 {
   fs::remove(errorLog);
@@ -352,7 +353,8 @@ TEST(Game, AMatchFromTheLobbyThroughPauseAndBack)
   EXPECT_TRUE(done);
   // Leaving, the match may show for a frame between the pause closing and the lobby coming on top
   const std::vector<std::string> visit{"splash",    "main-menu", "lobby",     "countdown-overlay",
-                                       "game-play", "pause",     "game-play", "pause"};
+                                       "game-play", "pause",     "game-play", "gamepad-disconnected",
+                                       "game-play", "pause"};
   ASSERT_GT(screens.size(), visit.size());
   EXPECT_EQ(std::vector<std::string>(screens.begin(), screens.begin() + visit.size()), visit);
   EXPECT_EQ(screens.back(), "lobby");
