@@ -121,16 +121,21 @@ void InputScriptPlayer::press(const InputStep& step, std::uint32_t now)
     return;
   }
   holds_.push_back(hold);
-  switch (step.action)
+  setDown(step.action, step.pad, step.code, true);
+}
+
+void InputScriptPlayer::setDown(InputStep::Action action, int pad, int code, bool down)
+{
+  switch (action)
   {
   case Action::Key:
-    input_.SetKey(static_cast<SDL_Scancode>(step.code), true);
+    input_.SetKey(static_cast<SDL_Scancode>(code), down);
     break;
   case Action::MouseButton:
-    input_.SetMouseButton(step.code, true);
+    input_.SetMouseButton(code, down);
     break;
   default:
-    input_.SetPadButton(step.pad, static_cast<SDL_GameControllerButton>(step.code), true);
+    input_.SetPadButton(pad, static_cast<SDL_GameControllerButton>(code), down);
     break;
   }
 }
@@ -159,13 +164,9 @@ void InputScriptPlayer::release(const Hold& hold)
   switch (hold.action)
   {
   case Action::Key:
-    input_.SetKey(static_cast<SDL_Scancode>(hold.code), false);
-    break;
   case Action::MouseButton:
-    input_.SetMouseButton(hold.code, false);
-    break;
   case Action::PadButton:
-    input_.SetPadButton(hold.pad, static_cast<SDL_GameControllerButton>(hold.code), false);
+    setDown(hold.action, hold.pad, hold.code, false);
     break;
   case Action::PadAxis:
     input_.ResetPadAxis(hold.pad, static_cast<SDL_GameControllerAxis>(hold.code));

@@ -51,6 +51,8 @@ private:
   void press(const InputStep& step, std::uint32_t now);
   void releaseHolds(std::uint32_t now);
   void release(const Hold& hold);
+  /// Presses or lets go of a key, a mouse button or a pad button
+  void setDown(InputStep::Action action, int pad, int code, bool down);
   std::vector<Hold>::iterator findHold(InputStep::Action action, int pad, int code);
 
   InputScript script_;
