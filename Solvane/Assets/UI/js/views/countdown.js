@@ -16,7 +16,7 @@ export function createCountdown(ctx, config) {
         <circle class="countdown-track" cx="50" cy="50" r="45"/>
         <circle class="countdown-level" cx="50" cy="50" r="45" pathLength="100"/>
       </svg>
-      <span class="countdown-number" aria-live="assertive"></span>
+      <span class="countdown-number liquid-text" aria-live="assertive"></span>
     </div>
     <p class="countdown-info lab-label">${escapeHtml(arena)} &middot; ${escapeHtml(mode)} &middot; first to ${killLimitOf(config)}</p>`);
   const number = root.querySelector('.countdown-number');
