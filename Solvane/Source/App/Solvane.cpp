@@ -1,9 +1,9 @@
 #include "Solvane.h"
 
 #include <Dev/DebugKeys.h>
-#include <Dev/UnattendedRun.h>
 #include <Match/GameModeScreen.h>
 
+#include <Velmor/Dev/UnattendedRun.h>
 #include <Velmor/Math/Color.h>
 #include <Velmor/Math/Vector2.h>
 #include <Velmor/Systems/Audio/AudioManager.h>
@@ -75,9 +75,9 @@ Solvane::Solvane(int argc, char** argv) : Application(argc, argv)
   debugKeys_ = std::make_unique<DebugKeys>();
 
   // Screenshots and timed quits for runs without a player; after every drawing system
-  UnattendedSettings unattended = UnattendedSettings::FromEnvironment();
+  Dev::UnattendedSettings unattended = Dev::UnattendedSettings::FromEnvironment();
   if (unattended.IsRequested())
-    AddSystem<UnattendedRun>(std::move(unattended));
+    AddSystem<Dev::UnattendedRun>(std::move(unattended));
 
   setProjection(1280, 720);
   glEnable(GL_BLEND);

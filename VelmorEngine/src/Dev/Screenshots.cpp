@@ -1,12 +1,14 @@
-#include "Screenshots.h"
+#include <Velmor/Dev/Screenshots.h>
 
-#include "Milestones.h"
+#include <Velmor/Dev/Milestones.h>
 
 #include <Velmor/Systems/Window/WindowManager.h>
 
 #include <cstdio>
 #include <filesystem>
 
+namespace Velmor::Dev
+{
 Screenshots::Screenshots(const UnattendedSettings& settings)
     : folder_(settings.screenshotFolder), everyMs_(settings.screenshotEveryMs),
       frames_(settings.screenshotFrames)
@@ -70,6 +72,7 @@ bool Screenshots::FinishScreen()
 
 void Screenshots::request(const std::string& name) const
 {
-  if (Velmor::WindowManager::Instance)
-    Velmor::WindowManager::Instance->RequestScreenshot(folder_ + "/" + name);
+  if (WindowManager::Instance)
+    WindowManager::Instance->RequestScreenshot(folder_ + "/" + name);
 }
+} // namespace Velmor::Dev

@@ -1,11 +1,13 @@
-#include "InputScriptPlayer.h"
+#include <Velmor/Dev/InputScriptPlayer.h>
 
-#include "Milestones.h"
-#include "QuitTimer.h"
-#include "TopScreen.h"
+#include <Velmor/Dev/Milestones.h>
+#include <Velmor/Dev/QuitTimer.h>
+#include <Velmor/Dev/TopScreen.h>
 
 #include <algorithm>
 
+namespace Velmor::Dev
+{
 using Action = InputStep::Action;
 
 namespace
@@ -185,3 +187,4 @@ std::vector<InputScriptPlayer::Hold>::iterator InputScriptPlayer::findHold(Input
                                (!isPadInput(action) || hold.pad == pad);
                       });
 }
+} // namespace Velmor::Dev

@@ -6,5 +6,8 @@
 
 #include <string>
 
+namespace Velmor::Dev
+{
 /// Prints the milestone; `format` may hold one %s, filled with `detail`
 void Milestone(const char* format, const std::string& detail = {});
+} // namespace Velmor::Dev

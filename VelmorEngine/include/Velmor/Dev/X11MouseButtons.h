@@ -3,12 +3,14 @@
 // Mouse buttons pressed through the X server's test extension: SDL hears them from the window system
 // exactly as it hears a person's clicks, so its own button state (which the mouse manager polls)
 // follows them. Pushed SDL button events alone reach only the event listeners. Only for a window on
-// X; the libraries are loaded when needed, so the game does not depend on them
+// X; the libraries are loaded when needed, so programs do not depend on them
 
 #include <SDL.h>
 
 #include <memory>
 
+namespace Velmor::Dev
+{
 class X11MouseButtons
 {
 public:
@@ -28,3 +30,4 @@ private:
   int (*fakeButton_)(void*, unsigned int, int, unsigned long) = nullptr;
   int (*flush_)(void*) = nullptr;
 };
+} // namespace Velmor::Dev

@@ -1,9 +1,11 @@
-#include "X11MouseButtons.h"
+#include <Velmor/Dev/X11MouseButtons.h>
 
 #include <SDL_syswm.h>
 
 #include <dlfcn.h>
 
+namespace Velmor::Dev
+{
 std::unique_ptr<X11MouseButtons> X11MouseButtons::Open(SDL_Window* window)
 {
   SDL_SysWMinfo info;
@@ -36,3 +38,4 @@ void X11MouseButtons::Set(int button, bool down)
   fakeButton_(display_, static_cast<unsigned int>(button), down ? 1 : 0, 0);
   flush_(display_);
 }
+} // namespace Velmor::Dev

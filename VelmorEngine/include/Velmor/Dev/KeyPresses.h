@@ -1,12 +1,14 @@
 #pragma once
 
-// Key presses for runs without a player: real SDL key events for the game's window, handled by the
-// game exactly as the player's own
+// Key presses for runs without a player: real SDL key events for the program's window, handled by
+// the program exactly as the player's own
 
 #include <cstddef>
 #include <string>
 #include <vector>
 
+namespace Velmor::Dev
+{
 /// Presses and releases the key of that SDL name (Return, Down, Escape...) and prints the
 /// milestone; an unknown name is left out (with a milestone saying so) and gives false
 bool PressKey(const std::string& name);
@@ -24,3 +26,4 @@ private:
   std::vector<std::string> names_;
   std::size_t next_ = 0;
 };
+} // namespace Velmor::Dev

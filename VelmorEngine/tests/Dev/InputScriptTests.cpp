@@ -1,6 +1,6 @@
 // Reading input scripts: what each kind of step becomes, and the one error a malformed script gets
 
-#include <Dev/InputScript.h>
+#include <Velmor/Dev/InputScript.h>
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+using namespace Velmor::Dev;
 
 namespace
 {
@@ -145,8 +147,7 @@ TEST(InputScript, MalformedScriptsNameTheStepAtFault)
 
 TEST(InputScript, LoadsFiles)
 {
-  const std::filesystem::path path =
-      std::filesystem::temp_directory_path() / "solvane-input-script-test.json";
+  const std::filesystem::path path = std::filesystem::temp_directory_path() / "velmor-input-script-test.json";
   std::ofstream(path) << oneStep(R"({"quit": true})");
   std::string error;
   EXPECT_EQ(InputScript::Load(path.string(), error).steps.size(), 1u);

@@ -2,8 +2,8 @@
 // managers as events, and the polled states that gameplay reads (held buttons and keys, the mouse
 // position, a pad's trigger) show them too, in plain and in relative mouse mode
 
-#include <Dev/InputScriptPlayer.h>
-#include <Dev/TopScreen.h>
+#include <Velmor/Dev/InputScriptPlayer.h>
+#include <Velmor/Dev/TopScreen.h>
 
 #include <Velmor/Application/Application.h>
 #include <Velmor/Systems/Input/GamepadManager.h>
@@ -24,6 +24,7 @@
 #include <SDL_syswm.h>
 
 using namespace Velmor;
+using namespace Velmor::Dev;
 
 namespace
 {
@@ -89,7 +90,7 @@ protected:
     return false;
   }
 
-  /// Plays the script to its end and a little beyond, so its holds are let go; what the game polled
+  /// Plays the script to its end and a little beyond, so its holds are let go; what the application polled
   /// on the way goes into `polled`
   void Play(const std::string& text)
   {

@@ -1,6 +1,6 @@
-#include "UnattendedRun.h"
+#include <Velmor/Dev/UnattendedRun.h>
 
-#include "Milestones.h"
+#include <Velmor/Dev/Milestones.h>
 
 #include <Velmor/Application/Application.h>
 #include <Velmor/Systems/UI/UISystem.h>
@@ -8,6 +8,8 @@
 
 #include <SDL.h>
 
+namespace Velmor::Dev
+{
 UnattendedRun::UnattendedRun(UnattendedSettings settings)
     : settings_(std::move(settings)), quitTimer_(settings_.quitAfterMs), screenshots_(settings_),
       keys_(settings_.keys)
@@ -15,9 +17,9 @@ UnattendedRun::UnattendedRun(UnattendedSettings settings)
   // First: a script at fault ends the run before anything listens to the page
   if (!settings_.inputScript.empty())
     loadScript();
-  if (Velmor::UI::UISystem::Instance)
+  if (UI::UISystem::Instance)
   {
-    Velmor::UI::UISystem::Instance->Connect(Velmor::UI::UI_READY, this, &UnattendedRun::onUIReady);
+    UI::UISystem::Instance->Connect(UI::UI_READY, this, &UnattendedRun::onUIReady);
     uiConnected_ = true;
   }
 }
@@ -26,11 +28,11 @@ UnattendedRun::~UnattendedRun()
 {
   // A screenshot of the very last frame
   screenshots_.FinishScreen();
-  if (uiConnected_ && Velmor::UI::UISystem::Instance)
-    Velmor::UI::UISystem::Instance->Disconnect(Velmor::UI::UI_READY, this, &UnattendedRun::onUIReady);
+  if (uiConnected_ && UI::UISystem::Instance)
+    UI::UISystem::Instance->Disconnect(UI::UI_READY, this, &UnattendedRun::onUIReady);
 }
 
-void UnattendedRun::onUIReady(void*, Velmor::EventArgs*)
+void UnattendedRun::onUIReady(void*, EventArgs*)
 {
   Milestone("page ready");
   if (script_)
@@ -63,7 +65,7 @@ void UnattendedRun::loadScript()
 void UnattendedRun::playScript(std::uint32_t now)
 {
   // Without a browser no page will say it is ready
-  Velmor::UI::UISystem* ui = Velmor::UI::UISystem::Instance;
+  UI::UISystem* ui = UI::UISystem::Instance;
   if (!script_->IsStarted() && (!ui || !ui->HasBrowser()))
     script_->Start(now);
   const std::string problem = script_->Update(now, top_);
@@ -94,7 +96,7 @@ void UnattendedRun::OnUpdate()
   if (screenshots_.IsOn())
   {
     // A quit seen this frame makes it the last one drawn
-    const bool last = Velmor::Application::Instance && !Velmor::Application::Instance->IsRunning();
+    const bool last = Application::Instance && !Application::Instance->IsRunning();
     shotRequested_ = screenshots_.OnFrame(now, last);
     if (last)
       return;
@@ -112,3 +114,4 @@ void UnattendedRun::OnUpdate()
   screenshots_.TakeScreen(top_.GetName());
   topShot_ = true;
 }
+} // namespace Velmor::Dev

@@ -5,12 +5,12 @@
 // as the settings ask (see UnattendedSettings.h for the switches). Added after every drawing system,
 // so its screenshots hold the whole frame
 
-#include "InputScriptPlayer.h"
-#include "KeyPresses.h"
-#include "QuitTimer.h"
-#include "Screenshots.h"
-#include "TopScreen.h"
-#include "UnattendedSettings.h"
+#include <Velmor/Dev/InputScriptPlayer.h>
+#include <Velmor/Dev/KeyPresses.h>
+#include <Velmor/Dev/QuitTimer.h>
+#include <Velmor/Dev/Screenshots.h>
+#include <Velmor/Dev/TopScreen.h>
+#include <Velmor/Dev/UnattendedSettings.h>
 
 #include <Velmor/Systems/System.h>
 
@@ -21,7 +21,10 @@ namespace Velmor
 struct EventArgs;
 }
 
-class UnattendedRun : public Velmor::System
+namespace Velmor::Dev
+{
+
+class UnattendedRun : public System
 {
 public:
   explicit UnattendedRun(UnattendedSettings settings);
@@ -32,7 +35,7 @@ public:
   UnattendedRun& operator=(const UnattendedRun&) = delete;
 
 private:
-  void onUIReady(void* sender, Velmor::EventArgs* args);
+  void onUIReady(void* sender, EventArgs* args);
   void loadScript();
   void playScript(std::uint32_t now);
   /// Prints the milestone and ends the run with a fatal error naming the script
@@ -50,3 +53,4 @@ private:
   bool shotRequested_ = false;
   bool uiConnected_ = false;
 };
+} // namespace Velmor::Dev

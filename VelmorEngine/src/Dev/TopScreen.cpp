@@ -1,28 +1,30 @@
-#include "TopScreen.h"
+#include <Velmor/Dev/TopScreen.h>
 
-#include "Milestones.h"
+#include <Velmor/Dev/Milestones.h>
 
 #include <Velmor/Systems/Screen/ScreenManager.h>
 #include <Velmor/Systems/UI/UISystem.h>
 
 #include <vector>
 
+namespace Velmor::Dev
+{
 bool TopScreen::Update()
 {
-  const Velmor::ScreenManager* screens = Velmor::ScreenManager::Instance;
+  const ScreenManager* screens = ScreenManager::Instance;
   if (!screens)
     return false;
 
   // The newest screen that is not on its way out takes the player's input
-  const Velmor::Screen* top = nullptr;
-  const std::vector<Velmor::Screen*> overlays = screens->GetOverlays();
+  const Screen* top = nullptr;
+  const std::vector<Screen*> overlays = screens->GetOverlays();
   for (auto overlay = overlays.rbegin(); overlay != overlays.rend() && !top; ++overlay)
     if (!(*overlay)->IsRemoved())
       top = *overlay;
   if (!top && screens->GetMainScreen() && !screens->GetMainScreen()->IsRemoved())
     top = screens->GetMainScreen();
 
-  Velmor::UI::UISystem* ui = Velmor::UI::UISystem::Instance;
+  UI::UISystem* ui = UI::UISystem::Instance;
   const int id = top ? top->GetID() : -1;
   const bool changed = id != id_;
   if (changed)
@@ -49,7 +51,7 @@ bool TopScreen::IsInPlace()
 {
   if (id_ < 0)
     return false;
-  Velmor::UI::UISystem* ui = Velmor::UI::UISystem::Instance;
+  UI::UISystem* ui = UI::UISystem::Instance;
   if (!ui || !ui->HasBrowser())
     return true;
   if (!inPlace_)
@@ -63,7 +65,7 @@ bool TopScreen::IsSettled(std::uint32_t settleMs)
   // A page that never answers gets its picture anyway, late
   if (now - since_ >= std::chrono::seconds(30))
     return true;
-  Velmor::UI::UISystem* ui = Velmor::UI::UISystem::Instance;
+  UI::UISystem* ui = UI::UISystem::Instance;
   if (!ui || !ui->HasBrowser())
     return now - since_ >= std::chrono::milliseconds(settleMs);
 
@@ -108,7 +110,7 @@ void TopScreen::askPageIfInPlace()
       "  return 'active';"
       "})()";
   std::weak_ptr<int> alive = alive_;
-  auto answered = [this, alive, id](const Velmor::Json& answer)
+  auto answered = [this, alive, id](const Json& answer)
   {
     if (alive.expired())
       return;
@@ -120,5 +122,6 @@ void TopScreen::askPageIfInPlace()
       inPlaceAt_ = Clock::now();
     }
   };
-  Velmor::UI::UISystem::Instance->Evaluate(question, answered);
+  UI::UISystem::Instance->Evaluate(question, answered);
 }
+} // namespace Velmor::Dev

@@ -1,7 +1,7 @@
 #pragma once
 
 // A keyboard, a mouse and gamepads for runs without a player, fed into SDL where a person's input
-// comes in, so the game's input managers read them as they read the player's, events and polled
+// comes in, so the engine's input managers read them as they read the player's, events and polled
 // state alike:
 //  - keys: SDL key events (and the text of printable keys), with SDL's own keyboard state and
 //    modifiers set to match, since gameplay polls the state
@@ -18,9 +18,11 @@
 #include <set>
 #include <string>
 
+namespace Velmor::Dev
+{
 class X11MouseButtons;
 
-/// Presses or releases the key in the game's window as a person would; the state SDL keeps of the key
+/// Presses or releases the key in the program's window as a person would; the state SDL keeps of the key
 /// and of the modifiers follows at once
 void SendKey(SDL_Scancode scancode, bool down);
 
@@ -70,3 +72,4 @@ private:
   std::unique_ptr<X11MouseButtons> x11_;
   bool x11Tried_ = false;
 };
+} // namespace Velmor::Dev

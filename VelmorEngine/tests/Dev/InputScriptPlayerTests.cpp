@@ -1,10 +1,10 @@
-// Input scripts played into a windowless application with the game's input managers, on a clock
-// the test steps: when each step reaches the game, and how a run without a player ends when a
+// Input scripts played into a windowless application with the engine's input managers, on a clock
+// the test steps: when each step reaches the application, and how a run without a player ends when a
 // script is at fault
 
-#include <Dev/InputScriptPlayer.h>
-#include <Dev/TopScreen.h>
-#include <Dev/UnattendedRun.h>
+#include <Velmor/Dev/InputScriptPlayer.h>
+#include <Velmor/Dev/TopScreen.h>
+#include <Velmor/Dev/UnattendedRun.h>
 
 #include <Velmor/Application/Application.h>
 #include <Velmor/Systems/Input/GamepadManager.h>
@@ -26,9 +26,26 @@
 #include <vector>
 
 using namespace Velmor;
+using namespace Velmor::Dev;
 
 namespace
 {
+// The keys the scripts below press, by the names the scripts give them
+std::string keyName(KeyboardKey key)
+{
+  switch (key)
+  {
+  case KeyboardKey::W:
+    return "W";
+  case KeyboardKey::Return:
+    return "Return";
+  case KeyboardKey::Escape:
+    return "Escape";
+  default:
+    return std::to_string(static_cast<int>(key));
+  }
+}
+
 InputScript parse(const std::string& text)
 {
   std::string error;
@@ -37,8 +54,8 @@ InputScript parse(const std::string& text)
   return script;
 }
 
-/// The game's core systems without window, sound or browser, and a log of what the input managers
-/// tell the game, each entry stamped with the frame's time
+/// An application's core systems without window, sound or browser, and a log of what the input
+/// managers tell it, each entry stamped with the frame's time
 class ScriptedGame : public ::testing::Test
 {
 protected:
@@ -55,7 +72,7 @@ protected:
     screens = app.AddSystem<ScreenManager>();
     UI::UISettings noBrowser;
     noBrowser.browser = false;
-    app.AddSystem<UI::UISystem>("file:///Assets/UI/game.html", noBrowser);
+    app.AddSystem<UI::UISystem>("file:///Assets/UI/page.html", noBrowser);
 
     keyboard->Connect(KM_KEY_DOWN, this, &ScriptedGame::onKey);
     keyboard->Connect(KM_KEY_UP, this, &ScriptedGame::onKey);
@@ -102,8 +119,7 @@ protected:
 
   void onKey(void*, KeyboardKeyArgs* args)
   {
-    log("key " + std::string(SDL_GetScancodeName(KeyboardManager::KeyToScancode(args->key))) +
-        (args->pressed ? " down" : " up"));
+    log("key " + keyName(args->key) + (args->pressed ? " down" : " up"));
   }
   void onText(void*, KeyboardTextArgs* args) { log("text " + args->text); }
   void onMove(void*, MouseMoveArgs* args)
@@ -231,11 +247,10 @@ protected:
 
   ~UnattendedScript() override { std::filesystem::remove(path); }
 
-  const std::filesystem::path path =
-      std::filesystem::temp_directory_path() / "solvane-unattended-script.json";
+  const std::filesystem::path path = std::filesystem::temp_directory_path() / "velmor-unattended-script.json";
 };
 
-// Without a browser the script starts at once, waits for its screen and quits the game
+// Without a browser the script starts at once, waits for its screen and quits the application
 TEST_F(UnattendedScript, PlaysTheScriptFromTheSettings)
 {
   app.AddSystem<UnattendedRun>(Settings(R"({"steps": [

@@ -1,4 +1,4 @@
-#include "InputScript.h"
+#include <Velmor/Dev/InputScript.h>
 
 #include <Velmor/Utilities/Json.h>
 
@@ -11,8 +11,8 @@
 #include <set>
 #include <sstream>
 
-using Velmor::Json;
-
+namespace Velmor::Dev
+{
 namespace
 {
 using Action = InputStep::Action;
@@ -175,7 +175,7 @@ InputStep parseStep(const Json& json, std::set<int>& plugged)
       step.action = Action::PadButton;
       const std::string& name = text(json["button"], "button");
       step.code = SDL_GameControllerGetButtonFromString(name.c_str());
-      // SDL's extra buttons (misc, paddles, touchpad) are not read by the game
+      // SDL's extra buttons (misc, paddles, touchpad) are not read by the gamepad manager
       if (step.code == SDL_CONTROLLER_BUTTON_INVALID || step.code > SDL_CONTROLLER_BUTTON_DPAD_RIGHT)
         throw Problem{"unknown button " + quoted(name) +
                       " (a, b, x, y, back, guide, start, leftstick, rightstick, leftshoulder, "
@@ -321,3 +321,4 @@ int InputScript::FirstScreenshotStep() const
       return static_cast<int>(i + 1);
   return 0;
 }
+} // namespace Velmor::Dev

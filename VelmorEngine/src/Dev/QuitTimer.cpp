@@ -1,5 +1,7 @@
-#include "QuitTimer.h"
+#include <Velmor/Dev/QuitTimer.h>
 
+namespace Velmor::Dev
+{
 namespace
 {
 Uint32 postQuit(Uint32, void*)
@@ -27,3 +29,4 @@ void QuitTimer::PostQuit()
   quit.type = SDL_QUIT;
   SDL_PushEvent(&quit);
 }
+} // namespace Velmor::Dev

@@ -1,8 +1,10 @@
-#include "KeyPresses.h"
+#include <Velmor/Dev/KeyPresses.h>
 
-#include "Milestones.h"
-#include "ScriptedInput.h"
+#include <Velmor/Dev/Milestones.h>
+#include <Velmor/Dev/ScriptedInput.h>
 
+namespace Velmor::Dev
+{
 bool PressKey(const std::string& name)
 {
   const SDL_Scancode scancode = SDL_GetScancodeFromName(name.c_str());
@@ -22,3 +24,4 @@ void KeyPresses::PressNext()
   if (next_ < names_.size())
     PressKey(names_[next_++]);
 }
+} // namespace Velmor::Dev

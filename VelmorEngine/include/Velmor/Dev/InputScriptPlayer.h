@@ -1,16 +1,18 @@
 #pragma once
 
 // Plays an input script (see InputScript.h for the steps) through the scripted devices: one step a
-// frame at most, so the game sees every step, and a milestone for each
+// frame at most, so the program sees every step, and a milestone for each
 
-#include "InputScript.h"
-#include "ScriptedInput.h"
+#include <Velmor/Dev/InputScript.h>
+#include <Velmor/Dev/ScriptedInput.h>
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+namespace Velmor::Dev
+{
 class TopScreen;
 
 class InputScriptPlayer
@@ -66,3 +68,4 @@ private:
   std::uint32_t lastEnd_ = 0;
   std::uint64_t frame_ = 0;
 };
+} // namespace Velmor::Dev

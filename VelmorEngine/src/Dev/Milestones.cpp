@@ -1,4 +1,4 @@
-#include "Milestones.h"
+#include <Velmor/Dev/Milestones.h>
 
 #include <SDL.h>
 
@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 
+namespace Velmor::Dev
+{
 namespace
 {
 double bootClockMs()
@@ -52,3 +54,4 @@ void Milestone(const char* format, const std::string& detail)
   std::printf("\n");
   std::fflush(stdout);
 }
+} // namespace Velmor::Dev

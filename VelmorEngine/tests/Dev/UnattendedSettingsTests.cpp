@@ -1,6 +1,6 @@
 // The unattended-run switches as scripts/play and the game's end-to-end tests set them
 
-#include <Dev/UnattendedSettings.h>
+#include <Velmor/Dev/UnattendedSettings.h>
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <map>
 #include <string>
+
+using Velmor::Dev::UnattendedSettings;
 
 namespace
 {

@@ -1,12 +1,14 @@
-#include "UnattendedSettings.h"
+#include <Velmor/Dev/UnattendedSettings.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
+namespace Velmor::Dev
+{
 namespace
 {
-// The folder the game was started in, read before main: the application moves to its own folder as
+// The folder the program was started in, read before main: the application moves to its own folder as
 // it starts, before the switches are read
 const std::filesystem::path launchFolder = []
 {
@@ -58,3 +60,4 @@ UnattendedSettings UnattendedSettings::FromEnvironment()
     settings.inputScript = (launchFolder / script).lexically_normal().string();
   return settings;
 }
+} // namespace Velmor::Dev

@@ -9,7 +9,8 @@
 //     {"wait": "screen", "name": "main-menu"},
 //         waits until that screen is on top and the page has it in place (its entry transition
 //         over); "timeout" (ms, 30000 when not given) ends the run with an error if it never is.
-//         An overlay covers the screen under it: "game-play" is on top once the countdown is over
+//         An overlay covers the screen under it: a screen with a countdown over it is on top
+//         once the countdown is gone
 //     {"after": 300, "key": "Return"},
 //         presses a key, by its SDL name (Return, Escape, Space, W, Left Shift...), and lets go a
 //         frame later
@@ -21,7 +22,7 @@
 //     {"after": 100, "click": "left"},
 //         left, middle or right button where the mouse is; "hold" as for keys
 //     {"after": 100, "pad": 0, "plug": "in"},
-//         plugs in a gamepad; pads are numbered by the script (0-15), the game numbers them itself
+//         plugs in a gamepad; pads are numbered by the script (0-15), the program numbers them itself
 //     {"after": 500, "pad": 0, "button": "a"},
 //         SDL's names: a b x y back guide start leftstick rightstick leftshoulder rightshoulder
 //         dpup dpdown dpleft dpright; "hold" as for keys
@@ -47,6 +48,8 @@
 #include <string>
 #include <vector>
 
+namespace Velmor::Dev
+{
 struct InputStep
 {
   enum class Action
@@ -102,3 +105,4 @@ struct InputScript
   /// Number (from 1) of the first step that saves a screenshot, or 0
   int FirstScreenshotStep() const;
 };
+} // namespace Velmor::Dev

@@ -1,7 +1,7 @@
-#include "ScriptedInput.h"
+#include <Velmor/Dev/ScriptedInput.h>
 
-#include "Milestones.h"
-#include "X11MouseButtons.h"
+#include <Velmor/Dev/Milestones.h>
+#include <Velmor/Dev/X11MouseButtons.h>
 
 #include <Velmor/Systems/Window/WindowManager.h>
 
@@ -9,11 +9,13 @@
 #include <cctype>
 #include <cmath>
 
+namespace Velmor::Dev
+{
 namespace
 {
 SDL_Window* gameWindow()
 {
-  return Velmor::WindowManager::Instance ? Velmor::WindowManager::Instance->GetHandle() : nullptr;
+  return WindowManager::Instance ? WindowManager::Instance->GetHandle() : nullptr;
 }
 
 Uint32 gameWindowId()
@@ -264,3 +266,4 @@ void ScriptedInput::detach(Pad& pad)
   SDL_JoystickClose(pad.joystick);
   pad.joystick = nullptr;
 }
+} // namespace Velmor::Dev

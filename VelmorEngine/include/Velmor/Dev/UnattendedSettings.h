@@ -21,10 +21,11 @@
 //   VELMOR_QUIT_AFTER_SCREENS=<n>     posts a quit event once n screen screenshots are saved
 //   VELMOR_INPUT_SCRIPT=<file>        plays the keys, mouse moves, clicks and gamepads of that JSON
 //                                     script (see InputScript.h) as if a player gave them; a
-//                                     relative path is taken from the folder the game was started
-//                                     in. Its time starts when the page is ready, and its steps can
-//                                     wait for a screen to come on top. A malformed script, or one
-//                                     that waits in vain, ends the run with an error naming the step
+//                                     relative path is taken from the folder the program was
+//                                     started in. Its time starts when the page is ready, and its
+//                                     steps can wait for a screen to come on top. A malformed
+//                                     script, or one that waits in vain, ends the run with an error
+//                                     naming the step
 // Every run with a switch also prints its milestones on stdout, in milliseconds since the process
 // started: the page getting ready, each screen that comes on top and the first page frame drawn
 // after it, each screen screenshot, each key pressed and each step of the input script.
@@ -34,6 +35,8 @@
 #include <string>
 #include <vector>
 
+namespace Velmor::Dev
+{
 struct UnattendedSettings
 {
   /// 0: no quit timer
@@ -57,3 +60,4 @@ struct UnattendedSettings
   /// Whether the run asks for anything; an ordinary run does without the unattended-run system
   bool IsRequested() const { return quitAfterMs > 0 || !screenshotFolder.empty() || !inputScript.empty(); }
 };
+} // namespace Velmor::Dev

@@ -4,12 +4,14 @@
 // last frame, and a picture of each screen that came on top. Each is taken from the frame being
 // drawn, just before the window shows it
 
-#include "UnattendedSettings.h"
+#include <Velmor/Dev/UnattendedSettings.h>
 
 #include <cstdint>
 #include <set>
 #include <string>
 
+namespace Velmor::Dev
+{
 class Screenshots
 {
 public:
@@ -47,3 +49,4 @@ private:
   std::string saving_;
   bool savingScreen_ = false;
 };
+} // namespace Velmor::Dev

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace Velmor::Dev
+{
 class QuitTimer
 {
 public:
@@ -22,3 +24,4 @@ public:
 private:
   SDL_TimerID timer_ = 0;
 };
+} // namespace Velmor::Dev

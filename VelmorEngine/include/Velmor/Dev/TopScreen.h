@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+namespace Velmor::Dev
+{
 class TopScreen
 {
 public:
@@ -46,3 +48,4 @@ private:
   /// Lets the page's late answers know whether this watch still exists
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
+} // namespace Velmor::Dev
