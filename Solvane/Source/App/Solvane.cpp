@@ -8,6 +8,7 @@
 #include <Velmor/Math/Vector2.h>
 #include <Velmor/Systems/Audio/AudioManager.h>
 #include <Velmor/Systems/Content/ContentManager.h>
+#include <Velmor/Systems/Input/DesktopInput.h>
 #include <Velmor/Systems/Input/GamepadManager.h>
 #include <Velmor/Systems/Input/KeyboardManager.h>
 #include <Velmor/Systems/Input/MouseManager.h>
@@ -47,7 +48,7 @@ Solvane::Solvane(int argc, char** argv) : Application(argc, argv)
   //   3. WindowManager
   //   4. GamepadManager
   //   5. KeyboardManager
-  //   6. MouseManager
+  //   6. MouseManager, then the three read SDL's devices
   //   7. AudioManager with "GUIDs.txt"
   //   8. ContentManager
   //   9. ScreenManager, then its screen factories: "loading" and "game-play" (the match)
@@ -60,6 +61,7 @@ Solvane::Solvane(int argc, char** argv) : Application(argc, argv)
   AddSystem<GamepadManager>();
   AddSystem<KeyboardManager>();
   MouseManager* mouse = AddSystem<MouseManager>();
+  InstallDesktopInput(*this);
   AddSystem<AudioManager>("GUIDs.txt");
   AddSystem<ContentManager>();
   ScreenManager* screens = AddSystem<ScreenManager>();

@@ -7,6 +7,7 @@
 #include <Velmor/Entity/Managers/SystemManager.h>
 #include <Velmor/Entity/World.h>
 #include <Velmor/Physics/Dynamics/PhysicsDebugDrawer.h>
+#include <Velmor/Systems/Input/DesktopInput.h>
 #include <Velmor/Systems/Screen/GameplayScreen.h>
 #include <Velmor/Systems/Screen/ScreenManager.h>
 #include <Velmor/Systems/UI/UISystem.h>
@@ -40,6 +41,7 @@ TEST(DebugKeys, GraveStepsThePhysicsDrawingOfTheWorldOnScreen)
   app.AddSystem<TimerManager>();
   app.AddSystem<TweenManager>();
   app.AddSystem<KeyboardManager>();
+  InstallDesktopInput(app);
   UI::UISettings noBrowser;
   noBrowser.browser = false;
   app.AddSystem<UI::UISystem>("file:///Assets/UI/game.html", noBrowser);

@@ -14,6 +14,7 @@
 #include <Velmor/Entity/Managers/SystemManager.h>
 #include <Velmor/Entity/World.h>
 #include <Velmor/Systems/Content/ContentManager.h>
+#include <Velmor/Systems/Input/DesktopInput.h>
 #include <Velmor/Systems/Input/GamepadManager.h>
 #include <Velmor/Systems/Input/KeyboardManager.h>
 #include <Velmor/Systems/Input/MouseManager.h>
@@ -52,6 +53,8 @@ struct GameWorld
     gamepads = app.AddSystem<GamepadManager>();
     app.AddSystem<KeyboardManager>();
     app.AddSystem<MouseManager>();
+    // Tests plug SDL virtual joysticks in and push SDL key events, as a player would
+    InstallDesktopInput(app);
     app.AddSystem<ContentManager>();
     world = std::make_unique<World>();
     world->GetEntityManager()->SetTemplateFolder("Assets/Entities/");

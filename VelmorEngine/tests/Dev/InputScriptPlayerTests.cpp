@@ -7,6 +7,7 @@
 #include <Velmor/Dev/UnattendedRun.h>
 
 #include <Velmor/Application/Application.h>
+#include <Velmor/Systems/Input/DesktopInput.h>
 #include <Velmor/Systems/Input/GamepadManager.h>
 #include <Velmor/Systems/Input/KeyboardManager.h>
 #include <Velmor/Systems/Input/MouseManager.h>
@@ -69,6 +70,8 @@ protected:
     gamepads = app.AddSystem<GamepadManager>();
     keyboard = app.AddSystem<KeyboardManager>();
     mouse = app.AddSystem<MouseManager>();
+    // The managers read SDL, where the script's input goes in
+    InstallDesktopInput(app);
     screens = app.AddSystem<ScreenManager>();
     UI::UISettings noBrowser;
     noBrowser.browser = false;

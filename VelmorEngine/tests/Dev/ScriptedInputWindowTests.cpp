@@ -6,6 +6,7 @@
 #include <Velmor/Dev/TopScreen.h>
 
 #include <Velmor/Application/Application.h>
+#include <Velmor/Systems/Input/DesktopInput.h>
 #include <Velmor/Systems/Input/GamepadManager.h>
 #include <Velmor/Systems/Input/KeyboardManager.h>
 #include <Velmor/Systems/Input/MouseManager.h>
@@ -40,6 +41,7 @@ protected:
     gamepads = app->AddSystem<GamepadManager>();
     keyboard = app->AddSystem<KeyboardManager>();
     mouse = app->AddSystem<MouseManager>();
+    InstallDesktopInput(*app);
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     ASSERT_TRUE(SDL_GetWindowWMInfo(window->GetHandle(), &info));

@@ -1,99 +1,105 @@
-#include <Velmor/Application/Application.h>
 #include <Velmor/Systems/Input/MouseManager.h>
-#include <Velmor/Utilities/Assert.h>
+
+#include <utility>
 
 namespace Velmor
 {
 MouseManager* MouseManager::Instance = nullptr;
 
+namespace
+{
+// Zero for numbers outside 1-32
+std::uint32_t maskOf(MouseButton button)
+{
+  const int number = static_cast<int>(button);
+  return number < 1 || number > 32 ? 0u : 1u << (number - 1);
+}
+} // namespace
+
 MouseManager::MouseManager() : EventDispatcher<MouseManagerEvent>(this)
 {
-  Assert(Application::Instance != nullptr, "Application instance doesn't exist.");
   Instance = this;
-
-  auto& events = Application::Instance->GetSDLEventDispatcher();
-  events.Connect(SDL_MOUSEMOTION, this, &MouseManager::onMotion);
-  events.Connect(SDL_MOUSEBUTTONDOWN, this, &MouseManager::onButton);
-  events.Connect(SDL_MOUSEBUTTONUP, this, &MouseManager::onButton);
-  events.Connect(SDL_MOUSEWHEEL, this, &MouseManager::onWheel);
 }
 
 MouseManager::~MouseManager()
 {
-  if (Application::Instance)
-  {
-    auto& events = Application::Instance->GetSDLEventDispatcher();
-    events.Disconnect(SDL_MOUSEMOTION, this, &MouseManager::onMotion);
-    events.Disconnect(SDL_MOUSEBUTTONDOWN, this, &MouseManager::onButton);
-    events.Disconnect(SDL_MOUSEBUTTONUP, this, &MouseManager::onButton);
-    events.Disconnect(SDL_MOUSEWHEEL, this, &MouseManager::onWheel);
-  }
+  // The backend lets go of the device while the manager it reports to still exists
+  backend_.reset();
   if (Instance == this)
     Instance = nullptr;
 }
 
 void MouseManager::OnUpdate()
 {
-  previousButtons_ = currentButtons_;
-  int x = 0, y = 0;
-  currentButtons_ = SDL_GetMouseState(&x, &y);
-  position_.Set(x, y);
+  if (backend_)
+  {
+    currentButtons_ = backend_->Read(position_);
+    return;
+  }
+  currentButtons_ = heldButtons_;
+  position_ = heldPosition_;
 }
 
 bool MouseManager::IsButtonDown(MouseButton button) const
 {
-  const int number = static_cast<int>(button);
-  if (number < 1 || number > 32)
-    return false;
-  const std::uint32_t mask = 1u << (number - 1);
-  return (currentButtons_ & mask) == mask;
+  const std::uint32_t mask = maskOf(button);
+  return mask != 0 && (currentButtons_ & mask) == mask;
+}
+
+void MouseManager::SetButtonDown(MouseButton button, bool down)
+{
+  const std::uint32_t mask = maskOf(button);
+  if (mask == 0 || ((heldButtons_ & mask) != 0) == down)
+    return;
+  heldButtons_ = down ? heldButtons_ | mask : heldButtons_ & ~mask;
+  MouseButtonArgs args;
+  args.pressed = down;
+  args.button = button;
+  args.position = heldPosition_;
+  args.clicks = 1;
+  Dispatch(down ? MM_BUTTON_DOWN : MM_BUTTON_UP, &args);
+}
+
+void MouseManager::SetPosition(const Vector2& position)
+{
+  if (backend_)
+  {
+    backend_->Warp(position);
+    return;
+  }
+  MouseMoveArgs args;
+  args.position = position;
+  args.delta = position - heldPosition_;
+  heldPosition_ = position;
+  Dispatch(MM_MOVE, &args);
 }
 
 void MouseManager::SetRelativeMode(bool on)
 {
-  SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
+  relativeMode_ = on;
+  if (backend_)
+    backend_->SetRelativeMode(on);
 }
 
 bool MouseManager::IsRelativeMode() const
 {
-  return SDL_GetRelativeMouseMode() == SDL_TRUE;
+  return backend_ ? backend_->IsRelativeMode() : relativeMode_;
 }
 
 void MouseManager::ShowCursor(bool show)
 {
-  SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+  cursorShown_ = show;
+  if (backend_)
+    backend_->ShowCursor(show);
 }
 
 bool MouseManager::IsCursorShown() const
 {
-  return SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE;
+  return backend_ ? backend_->IsCursorShown() : cursorShown_;
 }
 
-void MouseManager::onButton(void*, SDLEventArgs* args)
+void MouseManager::SetBackend(std::unique_ptr<MouseBackend> backend)
 {
-  const SDL_MouseButtonEvent& event = args->event->button;
-  MouseButtonArgs buttonArgs;
-  buttonArgs.pressed = event.type == SDL_MOUSEBUTTONDOWN;
-  buttonArgs.button = static_cast<MouseButton>(event.button);
-  buttonArgs.position.Set(event.x, event.y);
-  buttonArgs.clicks = event.clicks;
-  Dispatch(buttonArgs.pressed ? MM_BUTTON_DOWN : MM_BUTTON_UP, &buttonArgs);
-}
-
-void MouseManager::onMotion(void*, SDLEventArgs* args)
-{
-  const SDL_MouseMotionEvent& event = args->event->motion;
-  MouseMoveArgs moveArgs;
-  moveArgs.position.Set(event.x, event.y);
-  moveArgs.delta.Set(event.xrel, event.yrel);
-  Dispatch(MM_MOVE, &moveArgs);
-}
-
-void MouseManager::onWheel(void*, SDLEventArgs* args)
-{
-  const SDL_MouseWheelEvent& event = args->event->wheel;
-  MouseScrollArgs scrollArgs;
-  scrollArgs.delta.Set(event.x, event.y);
-  Dispatch(MM_SCROLL, &scrollArgs);
+  backend_ = std::move(backend);
 }
 } // namespace Velmor

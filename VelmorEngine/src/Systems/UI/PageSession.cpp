@@ -5,6 +5,7 @@
 
 #include <Velmor/Systems/Input/KeyboardManager.h>
 #include <Velmor/Systems/Input/MouseManager.h>
+#include <Velmor/Systems/Input/SDLKeyboard.h>
 #include <Velmor/Systems/Window/WindowManager.h>
 
 #include <unistd.h>
@@ -539,7 +540,7 @@ void PageSession::onKey(void*, KeyboardKeyArgs* args)
 {
   const int key = static_cast<int>(args->key);
   for (const Json& event : PageInput::KeyEvents(key, args->pressed, args->repeat,
-                                                KeyboardManager::KeyToScancode(args->key), keyFlags()))
+                                                SDLKeyboard::KeyToScancode(args->key), keyFlags()))
     DispatchKeyEvent(event);
 }
 

@@ -1,7 +1,5 @@
 #include "InputTestSupport.h"
 
-#include <Velmor/Testing/Failure.h>
-
 #include <cmath>
 #include <cstdlib>
 
@@ -247,6 +245,7 @@ TEST_F(GamepadTest, MappingsFromTheEnvironmentAreHonoured)
   StartApplication();
   unsetenv("SDL_GAMECONTROLLERCONFIG");
   gamepads = app->AddSystem<GamepadManager>();
+  InstallDesktopInput(*app);
   log = std::make_unique<GamepadLog>(*gamepads);
 
   VirtualJoystick pad;
@@ -254,10 +253,5 @@ TEST_F(GamepadTest, MappingsFromTheEnvironmentAreHonoured)
   pad.SetButton(SDL_CONTROLLER_BUTTON_A, true);
   Frame();
   EXPECT_THAT(log->Take(), ElementsAre(Connected(0), Down(0, GamepadButton::B)));
-}
-
-TEST(GamepadManagerTest, NeedsTheApplication)
-{
-  EXPECT_VELMOR_ASSERTION(GamepadManager manager, "Application instance doesn't exist.");
 }
 } // namespace

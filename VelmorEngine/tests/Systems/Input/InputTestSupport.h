@@ -1,9 +1,10 @@
 #pragma once
 
-// An application without a window stepped by a fake clock, SDL virtual joysticks as physical
-// gamepads, and a log of the gamepad manager's events
+// An application without a window stepped by a fake clock, its input managers reading SDL's devices,
+// SDL virtual joysticks as physical gamepads, and a log of the gamepad manager's events
 
 #include <Velmor/Application/Application.h>
+#include <Velmor/Systems/Input/DesktopInput.h>
 #include <Velmor/Systems/Input/GamepadManager.h>
 
 #include <SDL.h>
@@ -157,6 +158,7 @@ protected:
   {
     AppFixture::SetUp();
     gamepads = app->AddSystem<GamepadManager>();
+    InstallDesktopInput(*app);
     log = std::make_unique<GamepadLog>(*gamepads);
   }
 

@@ -28,6 +28,7 @@ protected:
     AppFixture::SetUp();
     keyboard = app->AddSystem<KeyboardManager>();
     mouse = app->AddSystem<MouseManager>();
+    InstallDesktopInput(*app);
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     window = SDL_CreateWindow("Input", 0, 0, 320, 240, SDL_WINDOW_SHOWN);
     ASSERT_NE(window, nullptr) << SDL_GetError();
@@ -112,14 +113,16 @@ class GamepadWindowTest : public AppFixture
 {
 };
 
-// Created after the window, as in the game, the gamepad manager hears of the focus before anything
-// created later: the pads are still by the time the rest of the game learns the player left
+// Installed right after the window and the gamepad manager, as in the game, the SDL gamepads hear of
+// the focus before anything created later: the pads are still by the time the rest of the game
+// learns the player left
 TEST_F(GamepadWindowTest, LosingTheFocusStopsRumbleBeforeOthersHearOfIt)
 {
   if (!std::getenv("DISPLAY"))
     GTEST_SKIP() << "needs an X display";
   WindowManager* window = app->AddSystem<WindowManager>("Rumble", 320, 240, 0, 0, 0);
   GamepadManager* gamepads = app->AddSystem<GamepadManager>();
+  InstallDesktopInput(*app);
   VirtualJoystick pad(SDL_JOYSTICK_TYPE_GAMECONTROLLER, true);
   Frame();
   ASSERT_NE(gamepads->GetState(0), nullptr);

@@ -1,7 +1,8 @@
 #include "InputTestSupport.h"
 
 #include <Velmor/Systems/Input/KeyboardManager.h>
-#include <Velmor/Testing/Failure.h>
+#include <Velmor/Systems/Input/MouseManager.h>
+#include <Velmor/Systems/Input/SDLKeyboard.h>
 
 #include <cstring>
 #include <string>
@@ -39,6 +40,7 @@ protected:
   {
     AppFixture::SetUp();
     keyboard = app->AddSystem<KeyboardManager>();
+    InstallDesktopInput(*app);
     keyboard->Connect(KM_KEY_DOWN, &log, &KeyLog::onKey);
     keyboard->Connect(KM_KEY_UP, &log, &KeyLog::onKey);
     keyboard->Connect(KM_TEXT_INPUT, &log, &KeyLog::onText);
@@ -150,11 +152,11 @@ TEST_F(KeyboardTest, KeyEventsCarryTheKeyCode)
     EXPECT_EQ(int(log.keys[2 * i + 1].key), c.key);
     if (c.key != 0 || c.scancode == 103)
     {
-      EXPECT_EQ(int(KeyboardManager::KeyToScancode(KeyboardKey(c.key))), c.scancode) << "key " << c.key;
+      EXPECT_EQ(int(SDLKeyboard::KeyToScancode(KeyboardKey(c.key))), c.scancode) << "key " << c.key;
     }
   }
   // Codes without a key read as scancode 0
-  EXPECT_EQ(KeyboardManager::KeyToScancode(KeyboardKey(222)), SDL_SCANCODE_UNKNOWN);
+  EXPECT_EQ(SDLKeyboard::KeyToScancode(KeyboardKey(222)), SDL_SCANCODE_UNKNOWN);
 }
 
 TEST_F(KeyboardTest, RepeatFlagAndText)
@@ -178,8 +180,33 @@ TEST_F(KeyboardTest, RepeatFlagAndText)
               ::testing::ElementsAre("\xC3\xA9t\xC3\xA9", std::string(sizeof(text.text.text), 'x')));
 }
 
-TEST(InputManagersTest, NeedTheApplication)
+// The managers stand without SDL: they hear of its devices only once the desktop input is installed,
+// and then each reads its own
+using DesktopInputTest = AppFixture;
+
+TEST_F(DesktopInputTest, ManagersReadSDLOnceItIsInstalled)
 {
-  EXPECT_VELMOR_ASSERTION(KeyboardManager keyboard, "Application instance doesn't exist.");
+  KeyboardManager* keyboard = app->AddSystem<KeyboardManager>();
+  MouseManager* mouse = app->AddSystem<MouseManager>();
+  GamepadManager* gamepads = app->AddSystem<GamepadManager>();
+  KeyLog log;
+  keyboard->Connect(KM_KEY_DOWN, &log, &KeyLog::onKey);
+
+  PushKey(SDL_KEYDOWN, SDL_SCANCODE_W);
+  Frame();
+  EXPECT_TRUE(log.keys.empty());
+  EXPECT_EQ(gamepads->NumConnected(), 0);
+
+  InstallDesktopInput(*app);
+  EXPECT_NE(keyboard->GetBackend(), nullptr);
+  EXPECT_NE(mouse->GetBackend(), nullptr);
+  EXPECT_NE(gamepads->GetBackend(), nullptr);
+  VirtualJoystick pad;
+  PushKey(SDL_KEYDOWN, SDL_SCANCODE_W);
+  Frame();
+  ASSERT_EQ(log.keys.size(), 1u);
+  EXPECT_EQ(log.keys[0].key, KeyboardKey::W);
+  EXPECT_NE(gamepads->GetState(0), nullptr);
+  EXPECT_GE(gamepads->NumConnected(), 1);
 }
 } // namespace

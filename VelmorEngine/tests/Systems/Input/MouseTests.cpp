@@ -1,7 +1,6 @@
 #include "InputTestSupport.h"
 
 #include <Velmor/Systems/Input/MouseManager.h>
-#include <Velmor/Testing/Failure.h>
 
 using namespace InputTesting;
 
@@ -23,6 +22,7 @@ TEST(MouseTest, EventsCarryPositionsDeltasAndClicks)
   std::uint32_t ticks = 0;
   app.SetClock([&] { return ticks += 20; }, [](std::uint32_t) {});
   MouseManager* mouse = app.AddSystem<MouseManager>();
+  InstallDesktopInput(app);
   MouseLog log;
   mouse->Connect(MM_BUTTON_DOWN, &log, &MouseLog::onButton);
   mouse->Connect(MM_BUTTON_UP, &log, &MouseLog::onButton);
@@ -59,10 +59,5 @@ TEST(MouseTest, EventsCarryPositionsDeltasAndClicks)
   // Numbers outside SDL's button mask are never down
   for (int button : {0, 33, 255})
     EXPECT_FALSE(mouse->IsButtonDown(MouseButton(button)));
-}
-
-TEST(MouseTest, NeedsTheApplication)
-{
-  EXPECT_VELMOR_ASSERTION(MouseManager mouse, "Application instance doesn't exist.");
 }
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <Velmor/Application/Application.h>
 #include <Velmor/Systems/Audio/AudioManager.h>
+#include <Velmor/Systems/Input/DesktopInput.h>
 #include <Velmor/Systems/Input/GamepadManager.h>
 #include <Velmor/Systems/Input/KeyboardManager.h>
 #include <Velmor/Systems/Input/MouseManager.h>
@@ -106,6 +107,7 @@ struct BridgeFixture : ::testing::Test
     gamepads = app->AddSystem<GamepadManager>();
     app->AddSystem<KeyboardManager>();
     app->AddSystem<MouseManager>();
+    InstallDesktopInput(*app);
     AudioOutput silent;
     silent.device = AudioOutput::Device::None;
     audio = app->AddSystem<AudioManager>("GUIDs.txt", silent);

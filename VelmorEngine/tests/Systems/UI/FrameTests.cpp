@@ -3,6 +3,7 @@
 #include "Systems/UI/BrowserProcess.h"
 
 #include <Velmor/Application/Application.h>
+#include <Velmor/Systems/Input/DesktopInput.h>
 #include <Velmor/Systems/Input/MouseManager.h>
 #include <Velmor/Systems/UI/UISystem.h>
 #include <Velmor/Systems/Utilities/TimerManager.h>
@@ -123,6 +124,7 @@ TEST(UIFrame, WindowAndCursorNatives)
   app.AddSystem<TimerManager>();
   WindowManager* window = app.AddSystem<WindowManager>("natives", kWidth, kHeight, 0, 0, 0);
   MouseManager* mouse = app.AddSystem<MouseManager>();
+  InstallDesktopInput(app);
   UI::UISystem* ui = app.AddSystem<UI::UISystem>("file:///Assets/UI/bridge.html");
   auto frame = [&] { app.RunFrame(); };
   PageSession& page = ui->GetPageSession();

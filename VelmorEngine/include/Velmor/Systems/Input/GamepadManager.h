@@ -1,30 +1,31 @@
 #pragma once
 
-// Physical gamepads (SDL game controllers) and virtual ones (driven by computer players), read the
-// same way and raising the same events. Physical gamepads keep the slot of the SDL device index they
-// connected at; slots are never removed, so the other gamepads' indexes stay put across unplugs
+// Physical gamepads and virtual ones (driven by computer players), read the same way and raising the
+// same events. Physical gamepads come from a backend (the desktop's reads SDL's game controllers) and
+// keep the slot of the device number they connected at; slots are never removed, so the other
+// gamepads' indexes stay put across unplugs. Without a backend there are only virtual gamepads
 
+#include <Velmor/Math/Vector2.h>
 #include <Velmor/Systems/Input/GamepadState.h>
 #include <Velmor/Systems/Input/VirtualGamepad.h>
 #include <Velmor/Systems/System.h>
 #include <Velmor/Utilities/EventDispatcher.h>
 #include <Velmor/Utilities/TimeSpan.h>
 
-#include <SDL.h>
-
+#include <array>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <vector>
 
 namespace Velmor
 {
-struct SDLEventArgs;
-struct WindowFocusArgs;
-class WindowManager;
-
 /// A physical gamepad's slot, or a virtual gamepad's position with VirtualGamepadBit set
 using GamepadIndex = std::uint32_t;
 inline constexpr GamepadIndex VirtualGamepadBit = 0x80000000u;
+
+/// The backend's name for one physical device while it is plugged in (SDL's instance id)
+using GamepadDeviceId = std::int32_t;
 
 enum class GamepadDeadZoneType : int
 {
@@ -56,12 +57,39 @@ struct GamepadButtonArgs : EventArgs
   bool triggered = false;
 };
 
+/// What a physical gamepad reports at one update
+struct GamepadReading
+{
+  std::array<bool, NumDigitalGamepadButtons> buttons{};
+  /// -1 to 1 per component, x to the right, y up (clamped by the manager)
+  Vector2 stickLeft;
+  Vector2 stickRight;
+  /// 0 to 1 (clamped by the manager)
+  float triggerLeft = 0.0f;
+  float triggerRight = 0.0f;
+};
+
+/// Where a gamepad manager finds physical gamepads. The backend tells the manager of devices coming
+/// and going and of their digital button events (ConnectDevice, DisconnectDevice, RaiseDeviceButton);
+/// the manager reads the connected ones at every update and asks the backend for rumble
+class GamepadBackend
+{
+public:
+  virtual ~GamepadBackend() = default;
+  /// The device's buttons, sticks and triggers now
+  virtual void Read(GamepadDeviceId device, GamepadReading& reading) = 0;
+  /// Rumbles at strength 0-1 for the duration; strength 0 or no duration stops it. Ignored by a device
+  /// that cannot rumble
+  virtual void Rumble(GamepadDeviceId device, float strength, TimeSpan duration) = 0;
+  /// Joystick devices plugged in, gamepads or not
+  virtual int CountDevices() const = 0;
+};
+
 class GamepadManager : public System, public EventDispatcher<GamepadManagerEvent>
 {
 public:
   static constexpr float DefaultDeadZone = 0.18f;
 
-  /// Listens to the window's focus, when there is a window, to stop all rumble when it is lost
   GamepadManager();
   ~GamepadManager() override;
 
@@ -81,10 +109,10 @@ public:
 
   /// Rumbles a connected physical gamepad that can, at intensity 0-1; anything else is ignored
   void Vibrate(GamepadIndex index, float intensity, TimeSpan duration);
-  /// Stops rumble on every physical gamepad; done by itself when the window loses focus
+  /// Stops rumble on every physical gamepad (the desktop does so when the window loses focus)
   void StopAllVibration();
 
-  /// Joystick devices that SDL reports, game controllers or not
+  /// Joystick devices that the backend reports, gamepads or not; 0 without a backend
   int NumConnected() const;
   /// Slots of the connected physical gamepads, ascending
   std::vector<GamepadIndex> GetConnectedGamepads() const;
@@ -98,6 +126,24 @@ public:
   GamepadDeadZoneType GetDeadZoneType(GamepadIndex index) const;
   void SetDeadZoneType(GamepadIndex index, GamepadDeadZoneType type);
 
+  /// The physical gamepads' source, owned by the manager; null for none. The gamepads of the backend
+  /// it replaces disconnect first
+  void SetBackend(std::unique_ptr<GamepadBackend> backend);
+  GamepadBackend* GetBackend() const { return backend_.get(); }
+
+  /// For backends: a device arrived as device number `slot` and takes that slot. A gamepad still in
+  /// it (devices are renumbered after an unplug) moves to the first free slot rather than going dead.
+  /// Raises GP_CONNECTED; false, and nothing raised, when the device is already connected
+  bool ConnectDevice(GamepadDeviceId device, std::size_t slot);
+  /// For backends: raises GP_DISCONNECTED while the gamepad can still be read, then frees its slot.
+  /// Unknown devices are ignored
+  void DisconnectDevice(GamepadDeviceId device);
+  /// For backends: a digital button of a connected device went down or up. `triggered` is false when
+  /// the polled state (before the update still the previous frame's) already shows it so
+  void RaiseDeviceButton(GamepadDeviceId device, GamepadButton button, bool pressed);
+  /// For backends: the slot of a connected device, or -1
+  int FindDevice(GamepadDeviceId device) const;
+
   static GamepadManager* Instance;
 
 private:
@@ -107,34 +153,22 @@ private:
   {
     bool isVirtual = false;
     bool connected = false;
-    SDL_JoystickID instanceId = -1;
+    GamepadDeviceId device = -1;
     GamepadDeadZoneType deadZoneType = GamepadDeadZoneType::Circular;
-    SDL_GameController* controller = nullptr;
-    SDL_Joystick* joystick = nullptr;
-    /// SDL can rumble it (force feedback or the controller's own protocol)
-    bool canRumble = false;
     GamepadState state;
   };
 
-  void onDeviceAdded(void* sender, SDLEventArgs* args);
-  void onDeviceRemoved(void* sender, SDLEventArgs* args);
-  void onButton(void* sender, SDLEventArgs* args);
-  void onWindowFocus(void* sender, WindowFocusArgs* args);
-
   Gamepad* find(GamepadIndex index);
   const Gamepad* find(GamepadIndex index) const;
-  /// Slot of the connected physical gamepad with this instance id, or -1
-  int findByInstance(SDL_JoystickID instanceId) const;
-  void connect(std::size_t slot, SDL_GameController* controller);
-  void close(Gamepad& gamepad);
   void readDevice(Gamepad& gamepad);
   void applyDeadZone(Gamepad& gamepad) const;
+  void raiseConnection(GamepadIndex index, bool connected);
   void raiseAnalogEvents(const Gamepad& gamepad, GamepadIndex index);
   void raiseButton(GamepadButton button, GamepadIndex index, bool pressed, bool triggered);
 
   std::deque<Gamepad> physical_;
   std::deque<Gamepad> virtual_;
   float deadZone_ = DefaultDeadZone;
-  WindowManager* window_ = nullptr;
+  std::unique_ptr<GamepadBackend> backend_;
 };
 } // namespace Velmor

@@ -1,21 +1,19 @@
 #pragma once
 
 // The keyboard as engine events and polled key states. Keys are numbered as the Windows virtual-key
-// codes, which is what bindings and the browser pages expect
+// codes, which is what bindings and the browser pages expect. A backend reads a real keyboard (the
+// desktop's reads SDL); without one the keys held are those that code holds down
 
 #include <Velmor/Systems/System.h>
 #include <Velmor/Utilities/EventDispatcher.h>
 
-#include <SDL.h>
-
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace Velmor
 {
-struct SDLEventArgs;
-
 /// A key in the numbering of the Windows virtual-key codes; 0 stands for a key without a code
 enum class KeyboardKey : std::uint8_t
 {
@@ -139,6 +137,27 @@ enum class KeyboardKey : std::uint8_t
   RightBracket = 221,
 };
 
+/// Every value a KeyboardKey can take
+inline constexpr int NumKeyboardKeys = 256;
+
+/// The bits of KeyboardManager::GetModifiers: SDL's KMOD_* bits, so the desktop passes SDL's on as
+/// they are
+namespace KeyModifier
+{
+inline constexpr std::uint16_t LeftShift = 0x0001;
+inline constexpr std::uint16_t RightShift = 0x0002;
+inline constexpr std::uint16_t LeftControl = 0x0040;
+inline constexpr std::uint16_t RightControl = 0x0080;
+inline constexpr std::uint16_t LeftAlt = 0x0100;
+inline constexpr std::uint16_t RightAlt = 0x0200;
+inline constexpr std::uint16_t LeftGui = 0x0400;
+inline constexpr std::uint16_t RightGui = 0x0800;
+inline constexpr std::uint16_t NumLock = 0x1000;
+inline constexpr std::uint16_t CapsLock = 0x2000;
+inline constexpr std::uint16_t Mode = 0x4000;
+inline constexpr std::uint16_t ScrollLock = 0x8000;
+} // namespace KeyModifier
+
 enum KeyboardManagerEvent
 {
   KM_KEY_DOWN = 0,
@@ -150,49 +169,62 @@ struct KeyboardKeyArgs : EventArgs
 {
   bool pressed = false;
   KeyboardKey key = KeyboardKey::None;
-  /// SDL's auto-repeat flag
+  /// The keyboard's auto-repeat
   bool repeat = false;
 };
 
 struct KeyboardTextArgs : EventArgs
 {
-  /// UTF-8 text of one SDL text-input event
+  /// UTF-8 text of one text-input event
   std::string text;
+};
+
+/// Held keys, indexed by key code
+using KeyboardKeyStates = std::array<bool, NumKeyboardKeys>;
+
+/// Where a keyboard manager reads a real keyboard. A backend also raises the manager's KM_* events
+/// from the device's own (through the manager's Dispatch), which the manager cannot see
+class KeyboardBackend
+{
+public:
+  virtual ~KeyboardBackend() = default;
+  /// The keys held now and the modifier bits; once per update
+  virtual void Read(KeyboardKeyStates& held, std::uint16_t& modifiers) = 0;
 };
 
 class KeyboardManager : public System, public EventDispatcher<KeyboardManagerEvent>
 {
 public:
-  static constexpr int NumScancodes = SDL_NUM_SCANCODES;
-
-  /// Needs the application: it subscribes to the SDL key and text events
   KeyboardManager();
   ~KeyboardManager() override;
 
   KeyboardManager(const KeyboardManager&) = delete;
   KeyboardManager& operator=(const KeyboardManager&) = delete;
 
+  /// Takes the frame's keys: the backend's, or without one those held by code
   void OnUpdate() override;
 
   /// Whether the key was down at the last update
   bool IsDown(KeyboardKey key) const;
-  /// SDL's modifier bits (KMOD_*) read at the last update
+  /// KeyModifier bits read at the last update. Without a backend, those of the held shift, control,
+  /// alt and GUI keys
   std::uint16_t GetModifiers() const { return modifiers_; }
 
-  /// Key 0 gives the keypad "=" scancode, as the table pairs them
-  static SDL_Scancode KeyToScancode(KeyboardKey key);
-  /// Scancodes without an entry, and out-of-range ones, give key 0
-  static KeyboardKey ScancodeToKey(int scancode);
+  /// Without a backend, holds the key down or lets it go as a person would: a change raises
+  /// KM_KEY_DOWN or KM_KEY_UP at once, and IsDown follows at the next update. A backend's keyboard
+  /// replaces what is held here
+  void SetKeyDown(KeyboardKey key, bool down);
+
+  /// The keyboard read at every update, owned by the manager; null for none
+  void SetBackend(std::unique_ptr<KeyboardBackend> backend);
+  KeyboardBackend* GetBackend() const { return backend_.get(); }
 
   static KeyboardManager* Instance;
 
 private:
-  void onKeyEvent(void* sender, SDLEventArgs* args);
-  void onTextInput(void* sender, SDLEventArgs* args);
-
-  std::array<std::uint8_t, NumScancodes> previousKeys_{};
-  std::array<std::uint8_t, NumScancodes> currentKeys_{};
-  const std::uint8_t* sdlKeys_ = nullptr;
+  KeyboardKeyStates held_{};
+  KeyboardKeyStates current_{};
   std::uint16_t modifiers_ = 0;
+  std::unique_ptr<KeyboardBackend> backend_;
 };
 } // namespace Velmor

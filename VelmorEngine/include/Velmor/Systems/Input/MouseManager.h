@@ -1,17 +1,18 @@
 #pragma once
 
-// The mouse as engine events and polled button states, in window pixels
+// The mouse as engine events and polled button states, in window pixels. A backend reads a real
+// mouse and does what only a device can (relative mode, the cursor, warping); without one the
+// pointer and buttons are what code sets
 
 #include <Velmor/Math/Vector2.h>
 #include <Velmor/Systems/System.h>
 #include <Velmor/Utilities/EventDispatcher.h>
 
 #include <cstdint>
+#include <memory>
 
 namespace Velmor
 {
-struct SDLEventArgs;
-
 /// SDL's numbering
 enum class MouseButton : std::uint8_t
 {
@@ -42,48 +43,77 @@ struct MouseButtonArgs : EventArgs
 struct MouseMoveArgs : EventArgs
 {
   Vector2 position;
-  /// SDL's relative motion of this event
+  /// The relative motion of this event
   Vector2 delta;
 };
 
 struct MouseScrollArgs : EventArgs
 {
-  /// SDL's wheel x and y
+  /// The wheel's x and y
   Vector2 delta;
+};
+
+/// Where a mouse manager reads a real mouse. A backend also raises the manager's MM_* events from the
+/// device's own (through the manager's Dispatch)
+class MouseBackend
+{
+public:
+  virtual ~MouseBackend() = default;
+  /// The held buttons (bit n - 1 for button n) and the pointer's position; once per update
+  virtual std::uint32_t Read(Vector2& position) = 0;
+  /// Moves the pointer within the window
+  virtual void Warp(const Vector2& position) = 0;
+  virtual void SetRelativeMode(bool on) = 0;
+  virtual bool IsRelativeMode() const = 0;
+  virtual void ShowCursor(bool show) = 0;
+  virtual bool IsCursorShown() const = 0;
 };
 
 class MouseManager : public System, public EventDispatcher<MouseManagerEvent>
 {
 public:
-  /// Needs the application: it subscribes to the SDL mouse events
   MouseManager();
   ~MouseManager() override;
 
   MouseManager(const MouseManager&) = delete;
   MouseManager& operator=(const MouseManager&) = delete;
 
+  /// Takes the frame's buttons and position: the backend's, or without one those set by code
   void OnUpdate() override;
 
-  /// Whether the button was down at the last update; numbers outside SDL's 1-32 are never down
+  /// Whether the button was down at the last update; numbers outside 1-32 are never down
   bool IsButtonDown(MouseButton button) const;
   /// Position read at the last update
   const Vector2& GetPosition() const { return position_; }
 
-  /// Relative mode hides the cursor and holds it in the window
+  /// Without a backend, holds the button down or lets it go: a change raises MM_BUTTON_DOWN or
+  /// MM_BUTTON_UP (one click, at the pointer) at once, and IsButtonDown follows at the next update
+  void SetButtonDown(MouseButton button, bool down);
+  /// Moves the pointer. A backend warps the device's pointer, which then reports the move itself;
+  /// without one MM_MOVE is raised at once, and GetPosition follows at the next update
+  void SetPosition(const Vector2& position);
+
+  /// Relative mode hides the cursor and holds it in the window. Without a backend these only
+  /// remember what was asked
   void SetRelativeMode(bool on);
   bool IsRelativeMode() const;
   void ShowCursor(bool show);
   bool IsCursorShown() const;
 
+  /// The mouse read at every update, owned by the manager; null for none
+  void SetBackend(std::unique_ptr<MouseBackend> backend);
+  MouseBackend* GetBackend() const { return backend_.get(); }
+
   static MouseManager* Instance;
 
 private:
-  void onButton(void* sender, SDLEventArgs* args);
-  void onMotion(void* sender, SDLEventArgs* args);
-  void onWheel(void* sender, SDLEventArgs* args);
+  std::uint32_t heldButtons_ = 0;
+  Vector2 heldPosition_;
+  bool relativeMode_ = false;
+  bool cursorShown_ = true;
 
-  std::uint32_t previousButtons_ = 0;
   std::uint32_t currentButtons_ = 0;
   Vector2 position_;
+  std::unique_ptr<MouseBackend> backend_;
 };
 } // namespace Velmor
