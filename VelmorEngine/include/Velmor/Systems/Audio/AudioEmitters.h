@@ -9,7 +9,7 @@
 namespace Velmor::ECS
 {
 /// The named sounds an entity carries, one cue per event path. Copying the component copies every
-/// cue, and each copy registers with the audio manager like a new cue
+/// cue, and each copy registers with the sound backend like a new cue
 class AudioEmitters : public Component
 {
 public:

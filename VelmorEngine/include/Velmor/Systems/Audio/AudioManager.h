@@ -9,11 +9,11 @@
 #include <Velmor/Systems/System.h>
 #include <Velmor/Utilities/EventDispatcher.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace Velmor
@@ -21,7 +21,8 @@ namespace Velmor
 namespace Audio
 {
 class EventSystem;
-}
+struct EventDescription;
+} // namespace Audio
 struct WindowFocusArgs;
 
 /// Where the mix goes
@@ -41,7 +42,8 @@ struct AudioOutput
   std::function<double()> clock;
 };
 
-class AudioManager : public System
+/// Also the sound backend of every cue while it exists
+class AudioManager : public System, public SoundBackend
 {
 public:
   /// Loads every bank named in "Assets/Audio/" + guidFile, then "Master Bank.strings.bank"
@@ -60,9 +62,6 @@ public:
   void Play(const std::string& path, int mode);
   void Stop(const std::string& path, bool fade);
 
-  void Register(SoundCue* cue);
-  void Unregister(SoundCue* cue);
-
   /// Resolves the cues waiting for their event, then advances playback (streams, fades, ends)
   void OnUpdate() override;
 
@@ -77,12 +76,36 @@ public:
   /// Bank files loaded, in load order
   std::vector<std::string> GetBankList() const;
 
+  /// A cue whose path is known attaches at once, any other at the next update
+  void Register(SoundCue& cue) override;
+  void Unregister(SoundCue& cue) override;
+  void PlayOneShot(SoundCue& cue) override;
+  void PlayOwn(SoundCue& cue) override;
+  bool StopOwn(SoundCue& cue, bool fade) override;
+  OwnInstance GetOwnInstance(SoundCue& cue) override;
+  void ApplyVolume(SoundCue& cue) override;
+  void ApplyAttributes(SoundCue& cue) override;
+  void SetParameter(SoundCue& cue, const char* name, float value) override;
+
   static AudioManager* Instance;
 
 private:
-  friend class SoundCue;
+  /// A cue's event (resolved to nothing when the path is unknown) and its own instance
+  struct CueBinding
+  {
+    // Points into descriptions_, whose nodes stay put
+    Audio::EventDescription* const* event = nullptr;
+    std::uint32_t instance = 0;
+  };
 
-  Audio::EventSystem& system() { return *system_; }
+  void attach(SoundCue& cue, CueBinding& binding, Audio::EventDescription* const* event);
+  std::uint32_t createInstance(const SoundCue& cue, Audio::EventDescription* event);
+  /// Gives an instance about to play the cue's volume and pitch
+  void configure(const SoundCue& cue, std::uint32_t instance);
+  /// Null for a cue that is not registered
+  CueBinding* binding(SoundCue& cue);
+  /// The cue's own instance, or 0
+  std::uint32_t ownInstance(SoundCue& cue);
   void onFocusChanged(void* sender, WindowFocusArgs* args);
 
   float masterVolume_ = 1.0f;
@@ -92,8 +115,8 @@ private:
   std::unordered_map<std::string, Audio::EventDescription*> descriptions_;
   std::vector<SoundCue*> pending_;
   std::unordered_map<std::string, std::unique_ptr<SoundCue>> named_;
-  // Every registered cue, so none is left pointing into a destroyed manager
-  std::unordered_set<SoundCue*> cues_;
+  // Every registered cue, so none is left attached to a destroyed manager
+  std::unordered_map<SoundCue*, CueBinding> cues_;
   bool focusConnected_ = false;
 };
 } // namespace Velmor

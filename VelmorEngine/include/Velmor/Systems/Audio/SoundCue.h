@@ -1,17 +1,15 @@
 #pragma once
 
+// Sound cues: the game's handles of event paths, with their settings. Playback goes through a sound
+// backend, which the desktop's AudioManager installs while it exists; without one every call is
+// accepted and nothing sounds, so the game's rules run headless with their sounds in place
+
 #include <Velmor/Math/Vector3.h>
 
-#include <cstdint>
 #include <string>
 
 namespace Velmor
 {
-namespace Audio
-{
-struct EventDescription;
-}
-
 /// A named event parameter; the value set is minimum + (maximum - minimum) * t
 struct EventParameter
 {
@@ -29,20 +27,64 @@ struct Attributes3D
   Vector3 up{0.0f, 0.0f, 1.0f};
 };
 
+class SoundCue;
+
+/// Plays cues. A cue registers with the installed backend when it is made; the backend resolves
+/// the cue's path (at once or later) and then attaches it, and from then on keeps the cue's own
+/// instance, the one that modes 1 and 2 play, stop and adjust
+class SoundBackend
+{
+public:
+  /// What became of a cue's own instance
+  enum class OwnInstance
+  {
+    None,    // it has none (never made, or stopped and released)
+    Ended,   // it played out or was stopped
+    Sounding // starting, playing or fading out
+  };
+
+  virtual ~SoundBackend() = default;
+
+  virtual void Register(SoundCue& cue) = 0;
+  /// The cue is going away: a playing one-shot finishes, a looping own instance fades out (nothing
+  /// else could ever stop it)
+  virtual void Unregister(SoundCue& cue) = 0;
+
+  /// Starts a one-shot with the cue's settings, placed and parametrised like its own instance
+  virtual void PlayOneShot(SoundCue& cue) = 0;
+  /// (Re)starts the cue's own instance, made first if it has none
+  virtual void PlayOwn(SoundCue& cue) = 0;
+  /// Stops and releases the cue's own instance, with the event's fade-out when fade is true; false
+  /// when it had none
+  virtual bool StopOwn(SoundCue& cue, bool fade) = 0;
+  virtual OwnInstance GetOwnInstance(SoundCue& cue) = 0;
+  /// The volume of a started cue changed
+  virtual void ApplyVolume(SoundCue& cue) = 0;
+  /// The cue's 3D attributes changed
+  virtual void ApplyAttributes(SoundCue& cue) = 0;
+  virtual void SetParameter(SoundCue& cue, const char* name, float value) = 0;
+
+protected:
+  /// The cue's path is resolved (to an event or to nothing): it goes back to its default mode, and an
+  /// auto-play cue starts
+  static void Attach(SoundCue& cue);
+  /// The backend is going away: the cue is unresolved and not started
+  static void Detach(SoundCue& cue);
+};
+
 /// The game's handle of one event path. Play modes:
 ///   0 a one-shot instance per play (plays overlap; the cue's own instance is untouched)
 ///   1 the cue's own instance, started unless the cue is already started
 ///   2 the cue's own instance, (re)started every time
-/// A cue is resolved by the audio manager's next update; before that, Play does nothing
+/// A cue is resolved by the backend (the audio manager's next update); before that, Play does nothing
 class SoundCue
 {
 public:
   explicit SoundCue(const std::string& path, bool autoPlay = false, int defaultMode = 2);
-  /// Copies the settings and the resolved event, not the instance; the copy registers itself
+  /// Copies the settings, not the position or the playback; the copy registers itself
   SoundCue(const SoundCue& other);
   SoundCue& operator=(const SoundCue&) = delete;
-  /// Unregisters; a playing one-shot finishes, a looping own instance fades out (nothing else
-  /// could ever stop it)
+  /// Unregisters; a playing one-shot finishes, a looping own instance fades out
   ~SoundCue();
 
   void Play(int mode);
@@ -69,23 +111,22 @@ public:
   float GetVolume() const { return volume_; }
   float GetPitch() const { return pitch_; }
   bool IsStarted() const { return started_; }
-  /// True once the audio manager has resolved the path (also when the event does not exist)
-  bool IsAttached() const { return description_ != nullptr; }
+  /// True once the backend has resolved the path (also when the event does not exist)
+  bool IsAttached() const { return attached_; }
   const Attributes3D& GetAttributes() const { return attributes_; }
 
-private:
-  friend class AudioManager;
+  /// The backend every cue plays through (null: none). Cues register with the one installed when
+  /// they are made
+  static void SetBackend(SoundBackend* backend);
+  static SoundBackend* GetBackend();
 
-  void attach(Audio::EventDescription* const* entry);
-  void detach();
-  std::uint32_t createInstance();
-  void configure(std::uint32_t instance);
+private:
+  friend class SoundBackend;
 
   std::string path_;
   bool autoPlay_;
   int playMode_;
-  Audio::EventDescription* const* description_ = nullptr;
-  std::uint32_t instance_ = 0;
+  bool attached_ = false;
   bool started_ = false;
   float volume_ = 1.0f;
   float pitch_ = 1.0f;
