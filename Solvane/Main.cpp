@@ -1,7 +1,7 @@
-#include <App/ComponentOrder.h>
 #include <App/Solvane.h>
+#include <Match/ComponentOrder.h>
 
-#include <Velmor/Utilities/Assert.h>
+#include <Velmor/Application/CrashNotice.h>
 
 int main(int argc, char** argv)
 {

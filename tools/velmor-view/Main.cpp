@@ -7,6 +7,7 @@
 // Without --camera the view is the world's attribute "view" ({ "x", "y", "zoom" }), if it has one
 
 #include <Velmor/Application/Application.h>
+#include <Velmor/Application/CrashNotice.h>
 #include <Velmor/Entity/Managers/EntityManager.h>
 #include <Velmor/Entity/Managers/SystemManager.h>
 #include <Velmor/Entity/World.h>

@@ -3,6 +3,8 @@
 
 #include "Utilities/ErrorReport.h"
 
+#include <Velmor/Application/CrashNotice.h>
+
 #include <SDL.h>
 
 #include <cstdlib>

@@ -75,6 +75,10 @@ const char* ansiFor(Detail::ReportStyle style, FailureKind kind)
   return "";
 }
 
+// Where the report is shown besides the file: the console, unless a program keeps its standard
+// output for results
+bool reportToStandardError = false;
+
 void writeReportFile(const FailureInfo& info, const std::vector<Detail::StackFrame>& frames)
 {
   std::time_t now = std::time(nullptr);
@@ -82,19 +86,20 @@ void writeReportFile(const FailureInfo& info, const std::vector<Detail::StackFra
   localtime_r(&now, &localTime);
 
   std::ofstream file(kErrorLogName, std::ios::app);
-  const bool colours = isatty(STDOUT_FILENO) != 0;
+  std::ostream& console = reportToStandardError ? std::cerr : std::cout;
+  const bool colours = isatty(reportToStandardError ? STDERR_FILENO : STDOUT_FILENO) != 0;
   auto sink = [&](Detail::ReportStyle style, const std::string& text)
   {
     if (file)
       file << text;
     if (colours)
-      std::cout << ansiFor(style, info.kind);
-    std::cout << text;
+      console << ansiFor(style, info.kind);
+    console << text;
   };
   Detail::WriteReport(sink, info, frames, currentDirectory(), localTime);
   if (colours)
-    std::cout << "\x1b[0;37m";
-  std::cout.flush();
+    console << "\x1b[0;37m";
+  console.flush();
 }
 
 [[noreturn]] void reportAndTerminate(const FailureInfo& info, const std::vector<Detail::StackFrame>& frames)
@@ -111,6 +116,11 @@ void writeReportFile(const FailureInfo& info, const std::vector<Detail::StackFra
 void SetFailureHook(FailureHook hook)
 {
   failureHook() = std::move(hook);
+}
+
+void ReportFailuresToStandardError(bool on)
+{
+  reportToStandardError = on;
 }
 
 std::string Detail::ErrorLogLocation()

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace Velmor
@@ -105,6 +106,10 @@ public:
   /// The screen that shows the world, set by that screen
   Screen* GetOwner() const { return owner_; }
   void SetOwner(Screen* owner) { owner_ = owner; }
+  /// Whether whoever shows the world lets its players act now (a screen under an overlay does not).
+  /// A world nobody shows (tests, a headless match) always has the focus
+  bool HasFocus() const { return !focus_ || focus_(); }
+  void SetFocusSource(std::function<bool()> focus) { focus_ = std::move(focus); }
 
 private:
   template <typename T> T* addManager()
@@ -116,6 +121,7 @@ private:
     return manager;
   }
 
+  std::function<bool()> focus_;
   std::vector<Entity*> deletionQueue_;
   std::unordered_map<std::uint32_t, WorldManager*> managersByType_;
   std::vector<WorldManager*> managers_;

@@ -41,7 +41,7 @@ public:
   /// The render effect of each type, made when first asked for
   using EffectSource = RenderEffect* (*)(RenderEffectType type);
   /// Where every render system takes its effects from: the window installs the OpenGL effects
-  /// (RenderEffect::Get) while its context exists; without them nothing is drawn
+  /// (GLRenderEffect::Get) while its context exists; without them nothing is drawn
   static void SetEffectSource(EffectSource source);
 
   /// Moves the renderable from its sequence on `oldLayer` to the matching one on `newLayer`;

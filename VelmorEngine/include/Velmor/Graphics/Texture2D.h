@@ -42,6 +42,10 @@ public:
 /// (tests, headless runs) only the image size is taken and nothing is uploaded
 TextureBackend& DesktopTextureBackend();
 
+/// A backend that reads only the size of PNG images, from their header, and keeps no pixels: the
+/// textures of worlds that run without a GPU or an image library (headless matches)
+TextureBackend& ImageSizeTextureBackend();
+
 class Texture2D : public Asset
 {
 public:

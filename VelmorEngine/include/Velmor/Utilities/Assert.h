@@ -73,9 +73,9 @@ template <typename... Args> Assert(bool, const char*, Args&&...) -> Assert<std::
 using FailureHook = std::function<void(const FailureInfo&)>;
 void SetFailureHook(FailureHook hook);
 
-/// Registers the exit handler that shows the "Unexpected Crash" notice after a failure. The notice
-/// is skipped when VELMOR_NO_CRASH_BOX=1 (a message box blocks forever without a user)
-void RegisterCrashNotice();
+/// Shows failure reports on standard error instead of standard output, for programs whose output
+/// is their result (the report still goes to "ErrorLog.txt")
+void ReportFailuresToStandardError(bool on);
 
 /// True once a report has been written in this process
 bool HasCrashed();

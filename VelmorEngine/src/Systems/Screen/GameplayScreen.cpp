@@ -14,6 +14,7 @@ GameplayScreen::GameplayScreen(const std::string& name)
     : Screen(false, name), world_(std::make_unique<ECS::World>())
 {
   world_->SetOwner(this);
+  world_->SetFocusSource([this] { return IsFocused(); });
 }
 
 GameplayScreen::~GameplayScreen() = default;

@@ -1,6 +1,6 @@
 #include <Velmor/Application/Application.h>
 #include <Velmor/Entity/Camera.h>
-#include <Velmor/Graphics/RenderEffect.h>
+#include <Velmor/Graphics/GLRenderEffects.h>
 #include <Velmor/Graphics/RenderSystem.h>
 #include <Velmor/Physics/Dynamics/PhysicsDebugDrawer.h>
 #include <Velmor/Systems/Window/WindowManager.h>
@@ -52,7 +52,7 @@ WindowManager::WindowManager(const std::string& title, int width, int height, st
   Instance = this;
   // While the window exists, cameras fill it and worlds draw with OpenGL
   Camera::SetDefaultSizeSource([this] { return GetSize(); });
-  RenderSystem::SetEffectSource(&RenderEffect::Get);
+  RenderSystem::SetEffectSource(&GLRenderEffect::Get);
   ECS::PhysicsDebugDrawer::SetLineRenderer(&ECS::PhysicsDebugDrawer::DrawLines);
 
   // The renderer mixes shaders with fixed-function matrices and immediate-mode debug lines

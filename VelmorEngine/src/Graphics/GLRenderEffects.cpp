@@ -1,4 +1,4 @@
-#include <Velmor/Graphics/RenderEffect.h>
+#include <Velmor/Graphics/GLRenderEffects.h>
 
 #include <Velmor/Entity/Components/Transform.h>
 #include <Velmor/Entity/Entity.h>
@@ -29,7 +29,7 @@ void setFrame(Shader& shader, const Renderable* renderable)
 }
 } // namespace
 
-RenderEffect::RenderEffect()
+GLRenderEffect::GLRenderEffect()
 {
   glGenBuffers(1, &vertexBuffer_);
   glGenVertexArrays(1, &vertexArray_);
@@ -42,7 +42,7 @@ RenderEffect::RenderEffect()
   glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
-RenderEffect* RenderEffect::Get(RenderEffectType type)
+RenderEffect* GLRenderEffect::Get(RenderEffectType type)
 {
   // Never destroyed: the GL context may be gone by the time static objects are torn down
   static RenderEffect* const* table = []
@@ -54,17 +54,17 @@ RenderEffect* RenderEffect::Get(RenderEffectType type)
   return table[type];
 }
 
-void RenderEffect::bindQuad() const
+void GLRenderEffect::bindQuad() const
 {
   glBindVertexArray(vertexArray_);
 }
 
-void RenderEffect::drawQuad() const
+void GLRenderEffect::drawQuad() const
 {
   glDrawArrays(GL_QUADS, 0, 4);
 }
 
-void RenderEffect::unbindQuad() const
+void GLRenderEffect::unbindQuad() const
 {
   glBindVertexArray(0);
 }
