@@ -2,8 +2,7 @@
 
 #include <Abilities/AbilityManager.h>
 #include <Abilities/Conditions.h>
-#include <Match/MatchScreen.h>
-#include <Players/PlayerComponent.h>
+#include <Abilities/PlayerComponent.h>
 
 #include <Velmor/Entity/Entity.h>
 #include <Velmor/Entity/World.h>
@@ -113,7 +112,8 @@ World* Ability::GetWorld() const
 
 bool Ability::HasInputFocus() const
 {
-  return HasMatchInputFocus(GetWorld());
+  const World* world = GetWorld();
+  return !world || world->HasFocus();
 }
 
 void Ability::onGamepadButton(void*, GamepadButtonArgs* args)

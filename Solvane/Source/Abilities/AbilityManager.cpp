@@ -26,7 +26,7 @@ void AbilityManager::add(Ability* ability)
   ability->OnAdded();
 }
 
-void AbilityManager::LoadAbilities(const std::unordered_map<std::string, std::vector<std::string>>& abilities)
+void AbilityManager::LoadAbilities(const AbilityChoices& abilities)
 {
   Add<Control>();
   Add<Shoot>();

@@ -2,11 +2,11 @@
 
 #include <Abilities/Ability.h>
 #include <Abilities/AbilityRegistrar.h>
+#include <Players/PlayerInformation.h>
 
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace Velmor::ECS
@@ -48,8 +48,8 @@ public:
     return AbilityTypeInfo<T>::id >= 0 && (types_ & AbilityTypeInfo<T>::mask) != 0;
   }
 
-  /// Control and Shoot, then each named type with its mutations
-  void LoadAbilities(const std::unordered_map<std::string, std::vector<std::string>>& abilities);
+  /// Control and Shoot, then each named type with its mutations, in the choices' order
+  void LoadAbilities(const AbilityChoices& abilities);
   void SetAbilitiesDisabled(bool disabled);
   /// OnRemoved and delete for each ability, highest type id first
   void Clear();

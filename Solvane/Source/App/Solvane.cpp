@@ -1,7 +1,7 @@
 #include "Solvane.h"
 
 #include <Dev/DebugKeys.h>
-#include <Match/GameModeScreen.h>
+#include <Screens/GameModeScreen.h>
 
 #include <Velmor/Dev/UnattendedRun.h>
 #include <Velmor/Math/Color.h>

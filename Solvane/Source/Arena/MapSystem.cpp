@@ -1,10 +1,9 @@
 #include <Arena/MapSystem.h>
 
+#include <Abilities/PlayerComponent.h>
 #include <Arena/CameraContainComponent.h>
 #include <Combat/DamageInfo.h>
 #include <Combat/HealthComponent.h>
-#include <Match/GameModeSystem.h>
-#include <Players/PlayerComponent.h>
 
 #include <Velmor/Entity/Components/Transform.h>
 #include <Velmor/Entity/Entity.h>
@@ -53,8 +52,9 @@ const std::vector<std::string>& floaterNames()
   return names;
 }
 
-// Shared by every arena of the run, so the haze keeps turning where the last match left it
-float hazeAngle = 0.1f;
+// Each leg of the haze's drift turns it as the frame-stepped drift did at 60 frames per second
+// (5 radians a second of frame time, once per leg), now the same at any frame rate
+constexpr float HazeTurnPerLeg = 5.0f / 60.0f;
 
 /// A value meant relative to the parent: divided by the parent's world scale when there is one
 Vector3 relativeToParent(const Transform& transform, const Vector3& value)
@@ -95,11 +95,6 @@ void MapSystem::OnInitialize()
 void MapSystem::OnRemove()
 {
   world_->GetSystemManager()->Disconnect(SM_WORLD_LOADED, this, &MapSystem::onWorldLoaded);
-  // The game mode outlives this system: among systems of equal priority the world removes the
-  // later names first
-  if (gameMode_)
-    gameMode_->Disconnect(GM_PLAYER_DIED, this, &MapSystem::onPlayerDied);
-  gameMode_ = nullptr;
   if (Entity* ring = world_->GetEntityUnique(deathRing_))
     ring->GetEvents().Disconnect(CollisionStarted, this, &MapSystem::onDeathRingTouched);
   timers_.Clear();
@@ -126,11 +121,6 @@ void MapSystem::onWorldLoaded(void*, EventArgs*)
   refreshBody(*ring);
   ring->GetEvents().Connect(CollisionStarted, this, &MapSystem::onDeathRingTouched);
   deathRing_ = ring->GetUniqueID();
-
-  // A world shown on its own (a viewer, a test) has no match whose deaths could stir the froth
-  gameMode_ = world_->GetSystemManager()->GetSystem<GameModeSystem>();
-  if (gameMode_)
-    gameMode_->Connect(GM_PLAYER_DIED, this, &MapSystem::onPlayerDied);
 }
 
 void MapSystem::buildArena()
@@ -169,7 +159,7 @@ void MapSystem::buildArena()
 
 void MapSystem::driftHaze()
 {
-  hazeAngle += 5.0f * world_->GetDeltaTime();
+  hazeAngle_ += HazeTurnPerLeg;
   Entity& haze = tagged("Haze");
   Renderable* renderable = haze.GetComponent<Renderable>();
   if (!renderable)
@@ -178,7 +168,7 @@ void MapSystem::driftHaze()
   renderable->SetTextureScale(Vector2(2.0f, 2.0f));
 
   const Vector2 from = renderable->GetTextureOffset();
-  const Vector2 to = from + Vector2(std::cos(hazeAngle), std::sin(hazeAngle)) * draw(0.5f, 0.9f);
+  const Vector2 to = from + Vector2(std::cos(hazeAngle_), std::sin(hazeAngle_)) * draw(0.5f, 0.9f);
   // One tween for the life of the world, each leg queued by the one before: a finished tween with
   // an empty queue would otherwise stay behind for every leg
   if (!hazeTween_.IsRunning())
@@ -309,7 +299,7 @@ void MapSystem::setFrothRadius(float radius)
     applyFrothRadius(*emitter, radius);
 }
 
-void MapSystem::onPlayerDied(void*, PlayerDiedArgs*)
+void MapSystem::Stir()
 {
   if (!stirred_)
     setFrothRadius(StirredFroth);

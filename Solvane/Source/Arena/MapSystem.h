@@ -8,11 +8,8 @@
 #include <Velmor/Utilities/TimeSpan.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
-#include <unordered_map>
-
-class GameModeSystem;
-struct PlayerDiedArgs;
 
 namespace Velmor
 {
@@ -46,12 +43,11 @@ public:
   void OnInitialize() override;
   void OnRemove() override;
 
+  /// A death in the match: the froth is stirred until StirDuration after the latest one
+  void Stir();
   bool IsStirred() const { return stirred_; }
-  /// The froth emitters alive, by their entity's unique id
-  const std::unordered_map<std::uint32_t, Velmor::ParticleEmitter*>& GetFrothEmitters() const
-  {
-    return frothEmitters_;
-  }
+  /// The froth emitters alive, by their entity's unique id (ordered: stirring walks them)
+  const std::map<std::uint32_t, Velmor::ParticleEmitter*>& GetFrothEmitters() const { return frothEmitters_; }
 
   /// Where a floater enters or leaves the solution: a ray along `direction` from a random point
   /// 10 units from the solution's centre meets the solution's box here
@@ -59,7 +55,6 @@ public:
 
 private:
   void onWorldLoaded(void* sender, Velmor::EventArgs* args);
-  void onPlayerDied(void* sender, PlayerDiedArgs* args);
   void onDeathRingTouched(void* sender, Velmor::ECS::CollisionEventArgs* args);
 
   void buildArena();
@@ -70,11 +65,11 @@ private:
   /// The entity holding the tag; its absence is an assertion that names the tag
   Velmor::ECS::Entity& tagged(const std::string& tag) const;
 
-  std::unordered_map<std::uint32_t, Velmor::ParticleEmitter*> frothEmitters_;
+  std::map<std::uint32_t, Velmor::ParticleEmitter*> frothEmitters_;
   bool stirred_ = false;
   Velmor::TimerID stirTimer_;
   Velmor::TweenID hazeTween_;
-  /// The game mode whose deaths stir the froth; none when the world is shown without a match
-  GameModeSystem* gameMode_ = nullptr;
+  /// Where the haze drifts next, turned a little each leg
+  float hazeAngle_ = 0.1f;
   std::uint32_t deathRing_ = 0;
 };

@@ -1,14 +1,15 @@
 #include <Match/GameModeSystem.h>
 
 #include <Abilities/Control/Control.h>
+#include <Abilities/PlayerComponent.h>
 #include <Arena/CameraContainComponent.h>
 #include <Arena/CameraController.h>
+#include <Arena/MapSystem.h>
 #include <Arena/MouseCursorSystem.h>
 #include <Combat/HealthComponent.h>
-#include <Match/MatchScreen.h>
+#include <Match/MatchEvents.h>
+#include <Match/PlayerSystem.h>
 #include <Players/CharacterController.h>
-#include <Players/PlayerComponent.h>
-#include <Players/PlayerSystem.h>
 #include <Players/TeamColours.h>
 
 #include <Velmor/Entity/Components/Transform.h>
@@ -17,6 +18,7 @@
 #include <Velmor/Entity/Managers/SystemManager.h>
 #include <Velmor/Entity/World.h>
 #include <Velmor/Graphics/Renderable.h>
+#include <Velmor/Math/VelmorMath.h>
 #include <Velmor/Physics/Dynamics/RigidBody2D.h>
 #include <Velmor/Systems/Utilities/Tween.h>
 #include <Velmor/Utilities/Assert.h>
@@ -78,15 +80,20 @@ void GameModeSystem::OnRemove()
 
 void GameModeSystem::Configure(const Json& configuration)
 {
+  Configure(MatchConfig::Parse(configuration));
+}
+
+void GameModeSystem::Configure(const MatchConfig& configuration)
+{
   config_ = configuration;
-  std::string map;
-  Assert(GetConfigValue("map", map), "Configuration missing value '%s'.", "map");
-  Assert(GetConfigValue("modeName", modeName_), "Configuration missing value '%s'.", "modeName");
+  modeName_ = config_.modeName;
+  // Everything the match draws, from the arena's floaters to the particles, follows from here
+  Math::SeedRand(config_.seed);
 
   PlayerSystem* players = world_->GetSystemManager()->AddSystem<PlayerSystem>();
-  world_->Load("Assets/Worlds/" + map);
+  world_->Load("Assets/Worlds/" + config_.map);
 
-  players->Setup();
+  players->Setup(config_);
   for (auto& [id, record] : players->GetPlayers())
     players->Spawn(id);
   if (MouseCursorSystem* cursor = world_->GetSystemManager()->GetSystem<MouseCursorSystem>())
@@ -102,7 +109,7 @@ void GameModeSystem::Configure(const Json& configuration)
 
 bool GameModeSystem::GetConfigValue(const std::string& key, int& out, int defaultValue) const
 {
-  const Json& value = config_[key];
+  const Json& value = config_.json[key];
   if (value.is_null())
   {
     out = defaultValue;
@@ -114,7 +121,7 @@ bool GameModeSystem::GetConfigValue(const std::string& key, int& out, int defaul
 
 bool GameModeSystem::GetConfigValue(const std::string& key, float& out, float defaultValue) const
 {
-  const Json& value = config_[key];
+  const Json& value = config_.json[key];
   if (value.is_null())
   {
     out = defaultValue;
@@ -126,7 +133,7 @@ bool GameModeSystem::GetConfigValue(const std::string& key, float& out, float de
 
 bool GameModeSystem::GetConfigValue(const std::string& key, std::string& out) const
 {
-  const Json& value = config_[key];
+  const Json& value = config_.json[key];
   if (value.is_null())
     return false;
   out = value.string_value();
@@ -135,7 +142,7 @@ bool GameModeSystem::GetConfigValue(const std::string& key, std::string& out) co
 
 bool GameModeSystem::GetConfigValue(const std::string& key, Json& out) const
 {
-  const Json& value = config_[key];
+  const Json& value = config_.json[key];
   if (value.is_null())
     return false;
   out = value;
@@ -150,7 +157,13 @@ Json GameModeSystem::PostGameData() const
   Json::object stats;
   for (const auto& [name, entry] : stats_.GetEntries())
     stats[name] = entry.value;
-  return Json::object{{"config", config_}, {"playerStats", players}, {"stats", stats}};
+  return Json::object{{"config", config_.json}, {"playerStats", players}, {"stats", stats}};
+}
+
+void GameModeSystem::Post(const std::string& name, const Json& data)
+{
+  if (sink_)
+    sink_->Message(name, data);
 }
 
 void GameModeSystem::onPlayerDied(void*, PlayerDiedArgs* args)
@@ -160,17 +173,18 @@ void GameModeSystem::onPlayerDied(void*, PlayerDiedArgs* args)
   const DamageInfo plain(0.0f, DAMAGE_PLAYER, 0);
   const DamageInfo& damage = args->damage ? *args->damage : plain;
   const std::string message = ComposeKillMessage(damage, args->killer, victim);
-  PostMatchMessage(world_, "player-death",
-                   Json::object{{"message", message},
-                                {"dier", statOf(victim, "deaths")},
-                                {"killer", args->killer ? statOf(*args->killer, "kills") : Json()},
-                                {"type", damage.kind}});
+  Post("player-death", Json::object{{"message", message},
+                                    {"dier", statOf(victim, "deaths")},
+                                    {"killer", args->killer ? statOf(*args->killer, "kills") : Json()},
+                                    {"type", damage.kind}});
 
-  int killsMax = DefaultKillsMax;
-  GetConfigValue("killsMax", killsMax, DefaultKillsMax);
   // A match is won once: the deaths that end it may be credited to the winner too
-  if (args->killer && !winner_ && args->killer->stats.Get("kills") >= killsMax)
+  if (args->killer && !winner_ && args->killer->stats.Get("kills") >= config_.killsMax)
     win(*args->killer);
+
+  // Every death stirs the arena's froth for a while
+  if (MapSystem* map = world_->GetSystemManager()->GetSystem<MapSystem>())
+    map->Stir();
 }
 
 void GameModeSystem::win(PlayerInformation& winner)
@@ -211,7 +225,8 @@ void GameModeSystem::runVictory()
           [this]
           {
             ending_ = MatchEnding::PostGame;
-            OpenMatchOverlay("game-post", PostGameData());
+            if (sink_)
+              sink_->OpenOverlay("game-post", PostGameData());
           });
 
   Entity* winnerEntity = winner_->entity;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <Combat/DamageInfo.h>
+#include <Match/MatchConfig.h>
+#include <Players/PlayerEvents.h>
 #include <Players/PlayerStats.h>
 
 #include <Velmor/Entity/Systems/EntitySystem.h>
@@ -13,25 +15,13 @@
 #include <memory>
 #include <string>
 
+class MatchEventSink;
 struct PlayerInformation;
 
 namespace Velmor::ECS
 {
 class Entity;
 }
-
-enum GameModeEvent
-{
-  GM_PLAYER_DIED = 0
-};
-
-struct PlayerDiedArgs : Velmor::EventArgs
-{
-  /// Null when nobody is credited
-  PlayerInformation* killer = nullptr;
-  PlayerInformation* victim = nullptr;
-  std::shared_ptr<DamageInfo> damage;
-};
 
 /// The kill message of a death: the record's template with "{sender}" and "{reciever}" replaced by
 /// the players' names in braces. Without a killer the sender's name is empty ("{}")
@@ -55,30 +45,41 @@ enum class MatchEnding
   PostGame
 };
 
-/// A match's rules, added to the match's world by its screen: holds the match configuration, loads
-/// the arena, has the players set up and spawned, and hears of every death (GM_PLAYER_DIED)
+/// A match's rules, added to the match's world by its screen (or the headless runner): holds the
+/// match configuration, loads the arena, has the players set up and spawned, hears of every death
+/// (GM_PLAYER_DIED) and tells its event sink what the pages show
 class GameModeSystem : public Velmor::ECS::EntitySystem, public Velmor::EventDispatcher<GameModeEvent>
 {
 public:
-  static constexpr int DefaultKillsMax = 10;
+  static constexpr int DefaultKillsMax = MatchConfig::DefaultKillsMax;
 
   explicit GameModeSystem(Velmor::ECS::World* world);
 
   void OnInitialize() override;
   void OnRemove() override;
 
-  /// Keeps the configuration ("map" and "modeName" are required), adds the PlayerSystem, loads the
-  /// arena and spawns the players
+  /// Reads the configuration (MatchConfig::Parse) and configures the match with it
   void Configure(const Velmor::Json& configuration);
+  /// Keeps the configuration, starts the match's random numbers from its seed, adds the
+  /// PlayerSystem, loads the arena and spawns the players
+  void Configure(const MatchConfig& configuration);
 
-  /// Whether the key is present; absent, the int and float forms store the default
+  /// Where the match's messages and overlays go; set before Configure. None: nobody is told
+  void SetEventSink(MatchEventSink* sink) { sink_ = sink; }
+  MatchEventSink* GetEventSink() const { return sink_; }
+  /// A message for the match's page, through the sink
+  void Post(const std::string& name, const Velmor::Json& data);
+
+  /// Keys of the configuration as it came. Whether the key is present; absent, the int and float
+  /// forms store the default
   bool GetConfigValue(const std::string& key, int& out, int defaultValue) const;
   bool GetConfigValue(const std::string& key, float& out, float defaultValue) const;
   /// Absent, the value is left as it is
   bool GetConfigValue(const std::string& key, std::string& out) const;
   bool GetConfigValue(const std::string& key, Velmor::Json& out) const;
 
-  const Velmor::Json& GetConfiguration() const { return config_; }
+  const Velmor::Json& GetConfiguration() const { return config_.json; }
+  const MatchConfig& GetConfig() const { return config_; }
   const std::string& GetModeName() const { return modeName_; }
 
   /// The player who won the match, or null while it is being played
@@ -97,7 +98,8 @@ private:
 
   std::string modeName_;
   PlayerStats stats_;
-  Velmor::Json config_;
+  MatchConfig config_;
+  MatchEventSink* sink_ = nullptr;
   Velmor::TimeSpan postGameDelay_{5000};
   Velmor::SoundCue gameOverSound_{"event:/SFX/level/gameOver"};
   PlayerInformation* winner_ = nullptr;

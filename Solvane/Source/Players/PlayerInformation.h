@@ -6,7 +6,6 @@
 
 #include <map>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace Velmor::ECS
@@ -20,6 +19,10 @@ enum PlayerSource
   SOURCE_KEYBOARD_MOUSE = 0,
   SOURCE_GAMEPAD = 1
 };
+
+/// Ability type name → the mutation names chosen for it. Ordered: the order of this map is the
+/// order in which a player's abilities are made
+using AbilityChoices = std::map<std::string, std::vector<std::string>>;
 
 /// Who a player is, what the player brought into the match, how it is going, and the entity that
 /// embodies the player now (null while dead or not spawned)
@@ -36,8 +39,7 @@ struct PlayerInformation
   std::uint32_t gamepadIndex = 0;
   Velmor::ECS::Entity* entity = nullptr;
   std::string playerName;
-  /// Ability type name → the mutation names chosen for it
-  std::unordered_map<std::string, std::vector<std::string>> abilities;
+  AbilityChoices abilities;
   PlayerStats stats;
   bool isBot = false;
 };
@@ -45,10 +47,6 @@ struct PlayerInformation
 /// The players by playerID; ordered, so every walk over them (spawning, the export) is the same
 /// from run to run
 using PlayerMap = std::map<int, PlayerInformation>;
-
-/// Reads the configuration's "players" array into the map: each element replaces the record of its
-/// id or is added. Anything but an array is an assertion
-void DeserializePlayers(const Velmor::Json& json, PlayerMap& players);
 
 /// The records for the interface: each one's stats plus "playerID", "teamID", "playerName" and
 /// "baseAbilities"

@@ -5,10 +5,10 @@
 
 #include <Abilities/AbilityManager.h>
 #include <Abilities/Control/Control.h>
+#include <Abilities/PlayerComponent.h>
 #include <Abilities/Shoot/Shoot.h>
 #include <Combat/HealthComponent.h>
 #include <Players/CharacterController.h>
-#include <Players/PlayerComponent.h>
 #include <Players/TeamColours.h>
 
 #include <Velmor/Graphics/Renderable.h>

@@ -3,11 +3,11 @@
 #include "GameTestSupport.h"
 #include "InputTestSupport.h"
 
+#include <Abilities/PlayerComponent.h>
 #include <Abilities/Shoot/Projectile.h>
 #include <Abilities/Shoot/Shoot.h>
 #include <Combat/DamageComponent.h>
 #include <Combat/HealthComponent.h>
-#include <Players/PlayerComponent.h>
 #include <Players/PlayerCreatorComponent.h>
 
 #include <Velmor/Physics/Collision/Collider.h>

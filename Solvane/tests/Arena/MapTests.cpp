@@ -14,9 +14,6 @@
 #include <Velmor/Particles/Effects/PhaseEffects.h>
 #include <Velmor/Particles/ParticleEmitter.h>
 #include <Velmor/Physics/Dynamics/RigidBody2D.h>
-#include <Velmor/Systems/Screen/Screen.h>
-#include <Velmor/Systems/Screen/ScreenManager.h>
-#include <Velmor/Systems/Screen/Space.h>
 #include <Velmor/Testing/Failure.h>
 
 #include <gtest/gtest.h>
@@ -47,37 +44,22 @@ struct ArenaWorld
   MapSystem* map = nullptr;
 };
 
-/// A match on the arena, its screen telling the page
+/// A match on the arena; what it tells the page is in game.log
 struct ArenaMatch
 {
   ArenaMatch()
   {
-    game.app.AddSystem<ScreenManager>();
-    game.world->SetOwner(&screen);
-    Space::SetPageEventSink(
-        [this](const std::string& event, const Json& message)
-        {
-          std::string error;
-          if (event == "s-msg" && message["name"].string_value() == "player-death")
-            deaths.push_back(Json::parse(message["data"].string_value(), error));
-        });
     std::string error;
     const Json config = Json::parse(R"({"map": "Arena", "modeName": "battle", "players": [
         {"name": "Ana", "id": 0, "source": 1}, {"name": "Bo", "id": 1, "source": 1}]})",
                                     error);
     mode = game.world->GetSystemManager()->AddSystem<GameModeSystem>();
+    mode->SetEventSink(&game.log);
     mode->Configure(config);
     game.playerSystem = game.world->GetSystemManager()->GetSystem<PlayerSystem>();
     map = game.world->GetSystemManager()->GetSystem<MapSystem>();
   }
-  ~ArenaMatch()
-  {
-    Space::SetPageEventSink({});
-    game.world->SetOwner(nullptr);
-  }
 
-  std::vector<Json> deaths;
-  OverlayScreen screen{"game-play"};
   GameWorld game;
   GameModeSystem* mode = nullptr;
   MapSystem* map = nullptr;
@@ -218,10 +200,11 @@ TEST(Arena, TheDeathRingKillsPlayersAndDropsWhateverTouchesItFromTheFraming)
   ana->GetTransform()->SetPosition(Vector2(0.0f, 90.0f));
   match.game.Frames(2);
 
-  ASSERT_EQ(match.deaths.size(), 1u);
-  EXPECT_EQ(match.deaths[0]["message"].string_value(), "The map is only so big {Ana}");
-  EXPECT_TRUE(match.deaths[0]["killer"].is_null());
-  EXPECT_EQ(match.deaths[0]["type"].int_value(), DAMAGE_ENVIRONMENT);
+  const std::vector<Json> deaths = match.game.log.Messages("player-death");
+  ASSERT_EQ(deaths.size(), 1u);
+  EXPECT_EQ(deaths[0]["message"].string_value(), "The map is only so big {Ana}");
+  EXPECT_TRUE(deaths[0]["killer"].is_null());
+  EXPECT_EQ(deaths[0]["type"].int_value(), DAMAGE_ENVIRONMENT);
   EXPECT_EQ(match.game.Player(0).stats.Get("envDeaths"), 1);
   EXPECT_FALSE(ana->HasComponent<CameraContainComponent>());
 

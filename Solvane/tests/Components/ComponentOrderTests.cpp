@@ -1,6 +1,6 @@
 // The game's component ids: set as main sets them, before anything else uses an id
 
-#include <App/ComponentOrder.h>
+#include <Match/ComponentOrder.h>
 
 #include <Velmor/Entity/Components/ComponentRegistrar.h>
 

@@ -3,7 +3,7 @@
 
 #include "GameTestSupport.h"
 
-#include <Match/GameModeScreen.h>
+#include <Screens/GameModeScreen.h>
 
 #include <Velmor/Physics/Dynamics/RigidBody2D.h>
 #include <Velmor/Systems/Screen/ScreenManager.h>
@@ -30,11 +30,15 @@ struct EnteredScreens
         {
           if (event == "s-ent")
             entered.push_back({message["name"].string_value(), message["data"]});
+          else if (event == "s-msg")
+            messages.push_back(message["name"].string_value());
         });
   }
   ~EnteredScreens() { Space::SetPageEventSink({}); }
 
   std::vector<std::pair<std::string, Json>> entered;
+  /// The names of the messages of the screens' spaces
+  std::vector<std::string> messages;
 };
 
 struct MatchOnScreen
@@ -82,6 +86,8 @@ TEST(GameModeScreen, EnteringStartsTheMatchUnderTheCountdown)
   EXPECT_EQ(match.page.entered[1].first, "countdown-overlay");
   EXPECT_EQ(match.page.entered[1].second.dump(), match.config.dump());
   EXPECT_EQ(match.screens->GetFocused(), match.CountdownID());
+  // The match's messages reach the page through the screen's space: both players spawned
+  EXPECT_EQ(match.page.messages, (std::vector<std::string>{"player-respawn", "player-respawn"}));
 }
 
 TEST(GameModeScreen, TheWorldMovesOnlyWhileTheMatchHasTheFocus)

@@ -3,18 +3,16 @@
 #include "GameTestSupport.h"
 
 #include <Abilities/Control/Control.h>
+#include <Abilities/PlayerComponent.h>
 #include <Arena/CameraContainComponent.h>
 #include <Arena/CameraController.h>
 #include <Arena/MouseCursorSystem.h>
 #include <Combat/HealthComponent.h>
 #include <Players/CharacterController.h>
-#include <Players/PlayerComponent.h>
 #include <Players/TeamColours.h>
 
 #include <Velmor/Graphics/Renderable.h>
 #include <Velmor/Physics/Dynamics/RigidBody2D.h>
-#include <Velmor/Systems/Screen/Screen.h>
-#include <Velmor/Systems/Screen/ScreenManager.h>
 
 #include <gtest/gtest.h>
 
@@ -34,58 +32,15 @@ public:
   std::string GetMessage() const override { return "{sender} beat {reciever}, {reciever} hated {sender}"; }
 };
 
-struct PageLog
-{
-  PageLog()
-  {
-    Space::SetPageEventSink(
-        [this](const std::string& event, const Json& message)
-        {
-          if (event == "s-msg")
-          {
-            std::string error;
-            messages.push_back(
-                {message["name"].string_value(), Json::parse(message["data"].string_value(), error)});
-          }
-          else if (event == "s-ent")
-            entered.push_back({message["name"].string_value(), message["data"]});
-        });
-  }
-  ~PageLog() { Space::SetPageEventSink({}); }
-
-  std::vector<Json> Deaths() const
-  {
-    std::vector<Json> out;
-    for (const auto& [name, data] : messages)
-      if (name == "player-death")
-        out.push_back(data);
-    return out;
-  }
-  std::vector<Json> Overlays(const std::string& name) const
-  {
-    std::vector<Json> out;
-    for (const auto& [entry, data] : entered)
-      if (entry == name)
-        out.push_back(data);
-    return out;
-  }
-
-  std::vector<std::pair<std::string, Json>> messages;
-  std::vector<std::pair<std::string, Json>> entered;
-};
-
-/// A match whose screen tells the page, with a screen manager for the overlays it opens
+/// A match of three players; what it tells the page is in game.log
 struct ShownMatch
 {
   explicit ShownMatch(const std::string& extra = "", bool withCamera = false)
   {
-    game.app.AddSystem<ScreenManager>();
     if (withCamera)
       game.world->GetCamera().SetSizeSource([] { return Vector2(1280.0f, 720.0f); });
-    game.world->SetOwner(&screen);
     game.StartMatch(ThreePlayers, extra);
   }
-  ~ShownMatch() { game.world->SetOwner(nullptr); }
 
   HealthComponent* Health(int id) { return game.Player(id).entity->GetComponent<HealthComponent>(); }
   void Shoot(int from, int to, float amount = 100.0f)
@@ -93,8 +48,6 @@ struct ShownMatch
     Health(to)->ApplyDamage(MakeVerbDamage(amount, from, "shot"));
   }
 
-  PageLog page;
-  OverlayScreen screen{"game-play"};
   GameWorld game;
 };
 
@@ -132,7 +85,7 @@ TEST(GameMode, EveryDeathTellsThePageWhoDiedAndWhoKilled)
   match.Shoot(0, 1);
   match.Health(2)->ApplyDamage(std::make_shared<VerbEnvironment>(100.0f, "dissolved"));
 
-  const std::vector<Json> deaths = match.page.Deaths();
+  const std::vector<Json> deaths = match.game.log.Messages("player-death");
   ASSERT_EQ(deaths.size(), 2u);
   const Json shot = Json::object{{"message", "{Ana} shot {Bo}"},
                                  {"dier", Json::object{{"id", 1}, {"deaths", 1}}},
@@ -181,10 +134,10 @@ TEST(GameMode, NoDeathWithoutACreditedKillerEndsTheMatch)
   match.Health(1)->ApplyDamage(std::make_shared<VerbEnvironment>(100.0f, "dissolved"));
   match.Health(2)->ApplyDamage(std::make_shared<VerbEndGame>());
   match.Health(0)->ApplyDamage(std::make_shared<DamageInfo>(100.0f, DAMAGE_PLAYER, 7));
-  EXPECT_EQ(match.page.Deaths().size(), 3u);
+  EXPECT_EQ(match.game.log.Messages("player-death").size(), 3u);
   EXPECT_EQ(match.game.mode->GetWinner(), nullptr);
   match.game.Frames(200, 50);
-  EXPECT_EQ(match.page.Overlays("game-post").size(), 0u);
+  EXPECT_EQ(match.game.log.Overlays("game-post").size(), 0u);
 }
 
 TEST(GameMode, AWonMatchEndsOnItsTimeline)
@@ -200,7 +153,7 @@ TEST(GameMode, AWonMatchEndsOnItsTimeline)
   match.Shoot(0, 1);
   EXPECT_EQ(match.game.mode->GetEnding(), MatchEnding::Won);
   EXPECT_EQ(cy.entity, nullptr);
-  const std::vector<Json> deaths = match.page.Deaths();
+  const std::vector<Json> deaths = match.game.log.Messages("player-death");
   ASSERT_EQ(deaths.size(), 2u);
   EXPECT_EQ(deaths[1]["message"].string_value(), "{Cy} your genepool has been eradicated!");
   EXPECT_EQ(deaths[1]["type"].int_value(), DAMAGE_END_GAME);
@@ -227,7 +180,7 @@ TEST(GameMode, AWonMatchEndsOnItsTimeline)
     SCOPED_TRACE(step.atMilliseconds);
     match.game.Frames((step.atMilliseconds - 50 - now) / 50, 50);
     EXPECT_EQ(match.game.mode->GetEnding(), step.before);
-    EXPECT_EQ(match.page.Overlays("game-post").size(), 0u);
+    EXPECT_EQ(match.game.log.Overlays("game-post").size(), 0u);
     match.game.Frame(50);
     now = step.atMilliseconds;
     EXPECT_EQ(match.game.mode->GetEnding(), step.after);
@@ -245,7 +198,7 @@ TEST(GameMode, AWonMatchEndsOnItsTimeline)
       EXPECT_EQ(cy.entity, nullptr);
     }
   }
-  EXPECT_EQ(match.page.Overlays("game-post").size(), 1u);
+  EXPECT_EQ(match.game.log.Overlays("game-post").size(), 1u);
 
   // The crown grew over the winner in the winner's colour and rose ten units above, its glow on it
   const Vector3 winnerAt = anaBody->GetTransform()->GetWorldPosition();
@@ -266,7 +219,7 @@ TEST(GameMode, AWonMatchEndsOnItsTimeline)
 
   match.game.Frames(200, 50);
   EXPECT_EQ(bo.entity, nullptr);
-  EXPECT_EQ(match.page.Overlays("game-post").size(), 1u);
+  EXPECT_EQ(match.game.log.Overlays("game-post").size(), 1u);
 }
 
 TEST(GameMode, ThePostGameOverlayGetsTheConfigurationAndEveryPlayersStatistics)
@@ -274,7 +227,7 @@ TEST(GameMode, ThePostGameOverlayGetsTheConfigurationAndEveryPlayersStatistics)
   ShownMatch match(R"("killsMax": 1)");
   match.Shoot(0, 1);
   match.game.Frames(160, 50);
-  const std::vector<Json> posts = match.page.Overlays("game-post");
+  const std::vector<Json> posts = match.game.log.Overlays("game-post");
   ASSERT_EQ(posts.size(), 1u);
   const Json& data = posts[0];
   EXPECT_EQ(data["config"].dump(), match.game.mode->GetConfiguration().dump());
@@ -312,12 +265,12 @@ TEST(GameMode, TheEradicatedCreditedToTheWinnerDoNotEndTheMatchTwice)
   PlayerInformation& ana = match.game.Player(0);
   EXPECT_EQ(ana.stats.Get("kills"), 2);
   EXPECT_EQ(match.game.mode->GetWinner(), &ana);
-  const std::vector<Json> deaths = match.page.Deaths();
+  const std::vector<Json> deaths = match.game.log.Messages("player-death");
   ASSERT_EQ(deaths.size(), 2u);
   EXPECT_EQ(deaths[1]["killer"]["kills"].int_value(), 2);
 
   match.game.Frames(240, 50);
-  EXPECT_EQ(match.page.Overlays("game-post").size(), 1u);
+  EXPECT_EQ(match.game.log.Overlays("game-post").size(), 1u);
 }
 TEST(GameMode, TheCameraFramesTheArenaAtOnceAndClosesInOnTheWinner)
 {

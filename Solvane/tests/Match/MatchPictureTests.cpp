@@ -2,11 +2,11 @@
 // their team colours, each firing at the next across the proving arena ("FourCreatures.png"), and
 // the winner crowned in the arena ("Crowned.png")
 
-#include <App/ComponentOrder.h>
 #include <Combat/DamageInfo.h>
 #include <Combat/HealthComponent.h>
+#include <Match/ComponentOrder.h>
 #include <Match/GameModeSystem.h>
-#include <Players/PlayerSystem.h>
+#include <Match/PlayerSystem.h>
 
 #include <Velmor/Application/Application.h>
 #include <Velmor/Entity/Components/Transform.h>

@@ -2,14 +2,13 @@
 
 #include "GameTestSupport.h"
 
+#include <Abilities/PlayerComponent.h>
 #include <Combat/HealthComponent.h>
 #include <Players/CharacterController.h>
-#include <Players/PlayerComponent.h>
 
 #include <Velmor/Graphics/Renderable.h>
 #include <Velmor/Particles/ParticleEmitter.h>
 #include <Velmor/Physics/Dynamics/RigidBody2D.h>
-#include <Velmor/Systems/Screen/Screen.h>
 
 #include <gtest/gtest.h>
 
@@ -112,23 +111,18 @@ TEST(PlayerDeath, TheArenaKillsAfterAShotCreditTheShooter)
 
 TEST(PlayerDeath, ThePageHearsOfRespawnsAndHealth)
 {
-  std::vector<std::string> messages;
-  std::vector<Json> data;
-  Space::SetPageEventSink(
-      [&](const std::string& event, const Json& message)
-      {
-        messages.push_back(event + " " + message["name"].string_value());
-        std::string error;
-        data.push_back(Json::parse(message["data"].string_value(), error));
-      });
-  OverlayScreen screen("game-play");
   GameWorld game;
-  game.world->SetOwner(&screen);
   game.StartMatch(R"([{"name": "Ana", "id": 0, "source": 0}])");
   game.Player(0).entity->GetComponent<HealthComponent>()->ApplyDamage(MakeVerbDamage(40.0f, 3, "shot"));
-  Space::SetPageEventSink({});
+  std::vector<std::string> messages;
+  std::vector<Json> data;
+  for (const auto& [name, message] : game.log.messages)
+  {
+    messages.push_back(name);
+    data.push_back(message);
+  }
   ASSERT_EQ(messages.size(), 2u);
-  EXPECT_EQ(messages, (std::vector<std::string>{"s-msg player-respawn", "s-msg player-health"}));
+  EXPECT_EQ(messages, (std::vector<std::string>{"player-respawn", "player-health"}));
   EXPECT_EQ(data[0]["player"].int_value(), 0);
   EXPECT_EQ(data[1]["player"].int_value(), 0);
   EXPECT_NEAR(data[1]["health"].number_value(), 0.6, 1e-6);

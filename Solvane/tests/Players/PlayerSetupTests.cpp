@@ -2,7 +2,7 @@
 
 #include "GameTestSupport.h"
 
-#include <Players/PlayerComponent.h>
+#include <Abilities/PlayerComponent.h>
 #include <Players/PlayerStats.h>
 #include <Players/TeamColours.h>
 
@@ -31,11 +31,11 @@ TEST(PlayerRecords, ReadFromTheConfigurationReplacingTheSameId)
   PlayerMap players;
   players[1] = PlayerInformation("Old", 1, SOURCE_KEYBOARD_MOUSE);
   players[1].stats.Set("kills", 4);
-  DeserializePlayers(Parse(R"([
+  ReadPlayers(ParseMatchPlayers(Parse(R"([
       {"name": "Ana", "id": 0, "source": 0, "gamepadIndex": 3,
        "abilities": [{"name": "Bomb", "mutations": ["Mine"]}, {"name": "Bomb", "mutations": ["Stun"]}]},
-      {"name": "Bo", "id": 1, "source": 1, "gamepadIndex": 2}])"),
-                     players);
+      {"name": "Bo", "id": 1, "source": 1, "gamepadIndex": 2}])")),
+              players);
 
   ASSERT_EQ(players.size(), 2u);
   const PlayerInformation& ana = players[0];
@@ -58,7 +58,7 @@ TEST(PlayerRecords, ReadFromTheConfigurationReplacingTheSameId)
   EXPECT_EQ(exported[1]["teamID"].int_value(), 1);
   EXPECT_EQ(exported[1]["kills"].int_value(), 0);
 
-  EXPECT_VELMOR_ASSERTION(DeserializePlayers(Parse(R"({"name": "Ana"})"), players),
+  EXPECT_VELMOR_ASSERTION(ParseMatchPlayers(Parse(R"({"name": "Ana"})")),
                           "Player Information expecting an array.");
 }
 
@@ -188,5 +188,20 @@ TEST(GameModeConfiguration, ValuesAndDefaults)
   EXPECT_EQ(name, "unchanged");
   EXPECT_TRUE(mode->GetConfigValue("modeName", name));
   EXPECT_EQ(name, "battle");
+
+  // The same configuration, read once for everything that plays the match
+  const MatchConfig& config = mode->GetConfig();
+  EXPECT_EQ(config.map, "Proving");
+  EXPECT_EQ(config.killsMax, 3);
+  EXPECT_FLOAT_EQ(config.respawnTime, 1.5f);
+  EXPECT_EQ(config.botCount, MatchConfig::DefaultBotCount);
+  EXPECT_EQ(config.seed, MatchConfig::DefaultSeed);
+
+  const MatchConfig seeded = MatchConfig::Parse(
+      Parse(R"({"map": "Proving", "modeName": "koth", "players": [], "botCount": 2, "seed": 77})"));
+  EXPECT_EQ(seeded.killsMax, MatchConfig::DefaultKillsMax);
+  EXPECT_FLOAT_EQ(seeded.respawnTime, MatchConfig::DefaultRespawnTime);
+  EXPECT_EQ(seeded.botCount, 2);
+  EXPECT_EQ(seeded.seed, 77u);
 }
 } // namespace

@@ -3,9 +3,10 @@
 // A headless match: an application whose clock the test drives (timers, tweens, gamepads, content),
 // a gameplay world that reads the game's templates, and a game mode configured as the pages do it
 
-#include <App/ComponentOrder.h>
+#include <Match/ComponentOrder.h>
 #include <Match/GameModeSystem.h>
-#include <Players/PlayerSystem.h>
+#include <Match/MatchEvents.h>
+#include <Match/PlayerSystem.h>
 
 #include <Velmor/Application/Application.h>
 #include <Velmor/Entity/Components/Transform.h>
@@ -24,6 +25,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace GameTesting
 {
@@ -40,6 +43,31 @@ inline void UseGameComponentOrder()
   }();
   (void)done;
 }
+
+/// What a match tells its page and which overlays it opens, in order, as the match screen would
+/// pass them on
+struct MatchLog : MatchEventSink
+{
+  void Message(const std::string& name, const Json& data) override { messages.emplace_back(name, data); }
+  void OpenOverlay(const std::string& name, const Json& data) override { overlays.emplace_back(name, data); }
+
+  std::vector<Json> Messages(const std::string& name) const { return named(messages, name); }
+  std::vector<Json> Overlays(const std::string& name) const { return named(overlays, name); }
+
+  std::vector<std::pair<std::string, Json>> messages;
+  std::vector<std::pair<std::string, Json>> overlays;
+
+private:
+  static std::vector<Json> named(const std::vector<std::pair<std::string, Json>>& list,
+                                 const std::string& name)
+  {
+    std::vector<Json> out;
+    for (const auto& [entry, data] : list)
+      if (entry == name)
+        out.push_back(data);
+    return out;
+  }
+};
 
 struct GameWorld
 {
@@ -81,6 +109,7 @@ struct GameWorld
                                         (extra.empty() ? "" : ", " + extra) + "}",
                                     error);
     mode = world->GetSystemManager()->AddSystem<GameModeSystem>();
+    mode->SetEventSink(&log);
     mode->Configure(config);
     playerSystem = world->GetSystemManager()->GetSystem<PlayerSystem>();
     return mode;
@@ -91,6 +120,8 @@ struct GameWorld
   Application app{0, nullptr};
   std::uint32_t now = 0;
   GamepadManager* gamepads = nullptr;
+  /// Declared before the world, so it outlives the match that tells it
+  MatchLog log;
   std::unique_ptr<World> world;
   GameModeSystem* mode = nullptr;
   PlayerSystem* playerSystem = nullptr;

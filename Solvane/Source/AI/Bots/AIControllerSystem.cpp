@@ -1,8 +1,8 @@
 #include <AI/Bots/AIControllerSystem.h>
 
 #include <AI/Bots/AIController.h>
+#include <Abilities/PlayerComponent.h>
 #include <Players/CharacterController.h>
-#include <Players/PlayerComponent.h>
 
 #include <Velmor/Entity/Components/Transform.h>
 #include <Velmor/Entity/Entity.h>

@@ -1,8 +1,8 @@
 #include <AI/Bots/AITargetFinderSystem.h>
 
 #include <AI/Bots/AITargetFinder.h>
+#include <Abilities/PlayerComponent.h>
 #include <Combat/HealthComponent.h>
-#include <Players/PlayerSystem.h>
 
 #include <Velmor/Entity/Components/Transform.h>
 #include <Velmor/Entity/Entity.h>
@@ -45,14 +45,14 @@ void AITargetFinderSystem::Process(Entity* entity)
     finder.target_ = AITargetFinder::NoTarget;
   }
 
-  auto* players = world_->GetSystemManager()->GetSystem<PlayerSystem>();
-  if (players == nullptr)
-    return;
   float nearest = finder.rangeSquared_;
-  for (const auto& [id, player] : players->GetPlayers())
+  for (Entity* candidate : world_->GetGroup("players"))
   {
-    Entity* candidate = player.entity;
-    if (candidate == nullptr || candidate == entity || !candidate->IsActive() || candidate->IsDeleting())
+    // The creature a player lives in now: a dying one has let go of its record
+    const PlayerComponent* player = candidate->GetComponent<PlayerComponent>();
+    if (!player || !player->GetInformation() || player->GetInformation()->entity != candidate)
+      continue;
+    if (candidate == entity || !candidate->IsActive() || candidate->IsDeleting())
       continue;
     const float distance = distanceSquared(entity, candidate);
     if (distance < nearest)

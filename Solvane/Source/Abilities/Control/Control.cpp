@@ -1,12 +1,11 @@
 #include <Abilities/Control/Control.h>
 
 #include <Abilities/AbilityManager.h>
+#include <Abilities/PlayerComponent.h>
 #include <Combat/HealthComponent.h>
-#include <Match/GameModeSystem.h>
 #include <Players/CharacterController.h>
-#include <Players/PlayerComponent.h>
 #include <Players/PlayerCreatorComponent.h>
-#include <Players/PlayerSystem.h>
+#include <Players/PlayerEvents.h>
 #include <Players/TeamColours.h>
 
 #include <Velmor/Entity/Components/Transform.h>
@@ -231,14 +230,11 @@ void Control::cheatKill()
   if (player->stats.Get("cheats-toggle") == 0)
     return;
   player->stats.Increment("kills");
-  if (GameModeSystem* mode = world_->GetSystemManager()->GetSystem<GameModeSystem>())
-  {
-    PlayerDiedArgs args;
-    args.killer = player;
-    args.victim = player;
-    args.damage = std::make_shared<CheatDeathInfo>(player->playerID);
-    mode->Dispatch(GM_PLAYER_DIED, &args);
-  }
+  PlayerDiedArgs args;
+  args.killer = player;
+  args.victim = player;
+  args.damage = std::make_shared<CheatDeathInfo>(player->playerID);
+  GetPlayerEntity()->GetEvents().Dispatch(PlayerAnnouncedDeathEvent, &args);
 }
 
 void Control::cheatHeal()

@@ -1,8 +1,8 @@
 #include <Abilities/Shoot/Projectile.h>
 
+#include <Abilities/PlayerComponent.h>
 #include <Combat/DamageComponent.h>
 #include <Combat/HealthComponent.h>
-#include <Players/PlayerComponent.h>
 #include <Players/PlayerCreatorComponent.h>
 #include <Players/PlayerInformation.h>
 #include <Players/TeamColours.h>

@@ -2,10 +2,10 @@
 
 #include <Abilities/AbilityManager.h>
 #include <Abilities/Conditions.h>
+#include <Abilities/PlayerComponent.h>
 #include <Abilities/Shoot/Projectile.h>
 #include <Combat/DamageComponent.h>
-#include <Players/PlayerComponent.h>
-#include <Players/PlayerSystem.h>
+#include <Players/PlayerEvents.h>
 #include <Players/TeamColours.h>
 
 #include <Velmor/Entity/Components/Transform.h>

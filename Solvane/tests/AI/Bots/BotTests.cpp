@@ -8,10 +8,10 @@
 #include <AI/Bots/AIControllerSystem.h>
 #include <AI/Bots/AIDebugDrawSystem.h>
 #include <AI/Bots/AITargetFinder.h>
+#include <Abilities/PlayerComponent.h>
 #include <Combat/DamageInfo.h>
 #include <Combat/HealthComponent.h>
 #include <Players/CharacterController.h>
-#include <Players/PlayerComponent.h>
 
 #include <Velmor/Physics/Dynamics/RigidBody2D.h>
 

@@ -1,7 +1,7 @@
-#include <Combat/InfectedComponent.h>
+#include <Abilities/Poison/InfectedComponent.h>
 
+#include <Abilities/PlayerComponent.h>
 #include <Combat/HealthComponent.h>
-#include <Players/PlayerComponent.h>
 
 #include <Velmor/Entity/Entity.h>
 #include <Velmor/Physics/Dynamics/Simulation.h>

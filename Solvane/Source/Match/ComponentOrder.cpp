@@ -1,4 +1,4 @@
-#include <App/ComponentOrder.h>
+#include <Match/ComponentOrder.h>
 
 #include <Velmor/Entity/Components/ComponentRegistrar.h>
 

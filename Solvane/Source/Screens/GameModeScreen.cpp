@@ -1,7 +1,7 @@
-#include <Match/GameModeScreen.h>
-#include <Match/GameModeSystem.h>
+#include <Screens/GameModeScreen.h>
 
-#include <Players/PlayerSystem.h>
+#include <Match/GameModeSystem.h>
+#include <Match/PlayerSystem.h>
 
 #include <Velmor/Entity/Managers/EntityManager.h>
 #include <Velmor/Entity/Managers/SystemManager.h>
@@ -34,6 +34,7 @@ void GameModeScreen::OnEntered(const Json& data)
   ECS::World& world = GetWorld();
   world.GetEntityManager()->SetTemplateFolder("Assets/Entities/");
   gameMode_ = world.GetSystemManager()->AddSystem<GameModeSystem>();
+  gameMode_->SetEventSink(this);
   gameMode_->Configure(data);
   if (ScreenManager::Instance)
     ScreenManager::Instance->AddOverlay("countdown-overlay", data);
@@ -43,6 +44,17 @@ void GameModeScreen::OnRemoved()
 {
   if (TimerManager::Instance)
     TimerManager::Instance->ClearGroup(TimerGroups::Gameplay);
+}
+
+void GameModeScreen::Message(const std::string& name, const Json& data)
+{
+  GetSpace().Message(name, data);
+}
+
+void GameModeScreen::OpenOverlay(const std::string& name, const Json& data)
+{
+  if (ScreenManager::Instance)
+    ScreenManager::Instance->AddOverlay(name, data);
 }
 
 void GameModeScreen::Update()

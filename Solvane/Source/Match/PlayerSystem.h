@@ -1,5 +1,6 @@
 #pragma once
 
+#include <Players/PlayerEvents.h>
 #include <Players/PlayerInformation.h>
 #include <Players/SpawnLocation.h>
 
@@ -11,25 +12,16 @@
 #include <vector>
 
 struct HealthEventArgs;
-
-/// The entity event a player entity gets once per frame from PlayerSystem: its abilities' per-frame
-/// work. Apart from the collision events (0 to 2), so a frame never passes for a contact
-inline constexpr int PlayerFrameEvent = 16;
-
-struct PlayerFrameArgs : Velmor::EventArgs
-{
-  float deltaTime = 0.0f;
-};
+struct MatchConfig;
 
 /// The match's players: one record per playerID, the creature that embodies each one, what a hit
 /// and a death do to them, and their return after a delay. Added to the match's world by the game
-/// mode; reads the players and the respawn time from its configuration
+/// mode, which hands it the match's players and respawn time
 class PlayerSystem : public Velmor::ECS::EntitySystem
 {
 public:
   static constexpr const char* Templates[4] = {"Player_Stabby", "Player_Roundy", "Player_Blocky",
                                                "Player_Spikey"};
-  static constexpr float DefaultRespawnTime = 3.0f;
 
   explicit PlayerSystem(Velmor::ECS::World* world);
   ~PlayerSystem() override;
@@ -37,8 +29,9 @@ public:
   void OnInitialize() override;
   void OnRemove() override;
 
-  /// Reads the game mode's "players" into the records; a missing value is an assertion
-  bool Setup();
+  /// Takes the configuration's players as records (a later entry replaces an earlier one of the
+  /// same id) and its respawn time
+  void Setup(const MatchConfig& config);
   /// Makes the player's creature at the spawn location farthest from every living player
   void Spawn(int playerID);
   /// A new record whose id is the number of records so far; returns the id
@@ -61,11 +54,13 @@ private:
   void onUpdate(void* sender, Velmor::EventArgs* args);
   void onDamaged(void* sender, HealthEventArgs* args);
   void onDied(void* sender, HealthEventArgs* args);
+  void onAnnouncedDeath(void* sender, PlayerDiedArgs* args);
   void fallAway(Velmor::ECS::Entity* entity, PlayerInformation& victim);
   void burst(Velmor::ECS::Entity* entity, PlayerInformation& victim);
   void postMessage(const std::string& name, const Velmor::Json& data);
 
   PlayerMap players_;
+  float respawnTime_ = 3.0f;
   std::vector<SpawnLocation> spawnLocations_;
   Velmor::TimerGroup respawnTimers_{Velmor::TimerGroups::Gameplay};
 };

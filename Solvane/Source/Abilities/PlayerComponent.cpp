@@ -1,4 +1,4 @@
-#include <Players/PlayerComponent.h>
+#include <Abilities/PlayerComponent.h>
 
 #include <Players/TeamColours.h>
 

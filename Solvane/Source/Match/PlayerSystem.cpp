@@ -1,10 +1,10 @@
-#include <Players/PlayerSystem.h>
+#include <Match/PlayerSystem.h>
 
+#include <Abilities/PlayerComponent.h>
 #include <Combat/HealthComponent.h>
 #include <Match/GameModeSystem.h>
-#include <Match/MatchScreen.h>
+#include <Match/MatchConfig.h>
 #include <Players/CharacterController.h>
-#include <Players/PlayerComponent.h>
 #include <Players/TeamColours.h>
 
 #include <Velmor/Entity/Components/Transform.h>
@@ -60,14 +60,10 @@ void PlayerSystem::OnRemove()
   systems->Disconnect(SM_UPDATE, this, &PlayerSystem::onUpdate);
 }
 
-bool PlayerSystem::Setup()
+void PlayerSystem::Setup(const MatchConfig& config)
 {
-  Json players;
-  GameModeSystem* mode = gameModeOf(world_);
-  const bool found = mode && mode->GetConfigValue("players", players);
-  Assert(found, "Configuration missing value '%s'.", "players");
-  DeserializePlayers(players, players_);
-  return found;
+  ReadPlayers(config.players, players_);
+  respawnTime_ = config.respawnTime;
 }
 
 int PlayerSystem::AddPlayer(const std::string& name, int source)
@@ -112,6 +108,7 @@ void PlayerSystem::Spawn(int playerID)
 
   Entity* entity = world_->CreateEntity(Templates[static_cast<unsigned>(playerID) % 4]);
   entity->AddToGroup("players");
+  entity->GetEvents().Connect(PlayerAnnouncedDeathEvent, this, &PlayerSystem::onAnnouncedDeath);
 
   if (HealthComponent* health = entity->GetComponent<HealthComponent>())
   {
@@ -235,17 +232,20 @@ void PlayerSystem::onDied(void* sender, HealthEventArgs* args)
     mode->Dispatch(GM_PLAYER_DIED, &died);
   }
 
-  float respawnTime = DefaultRespawnTime;
-  if (GameModeSystem* mode = gameModeOf(world_))
-    mode->GetConfigValue("respawn-time", respawnTime, DefaultRespawnTime);
   const int playerID = victim->playerID;
-  respawnTimers_.Create(TimeSpan::FromSeconds(respawnTime))
+  respawnTimers_.Create(TimeSpan::FromSeconds(respawnTime_))
       .Completed(
           [this, playerID]
           {
             if (Lookup(playerID).entity == nullptr)
               Spawn(playerID);
           });
+}
+
+void PlayerSystem::onAnnouncedDeath(void*, PlayerDiedArgs* args)
+{
+  if (GameModeSystem* mode = gameModeOf(world_))
+    mode->Dispatch(GM_PLAYER_DIED, args);
 }
 
 void PlayerSystem::fallAway(Entity* entity, PlayerInformation& victim)
@@ -318,5 +318,6 @@ void PlayerSystem::burst(Entity* entity, PlayerInformation& victim)
 
 void PlayerSystem::postMessage(const std::string& name, const Json& data)
 {
-  PostMatchMessage(world_, name, data);
+  if (GameModeSystem* mode = gameModeOf(world_))
+    mode->Post(name, data);
 }

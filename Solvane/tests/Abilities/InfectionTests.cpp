@@ -3,9 +3,9 @@
 
 #include "GameTestSupport.h"
 
+#include <Abilities/PlayerComponent.h>
+#include <Abilities/Poison/InfectedComponent.h>
 #include <Combat/HealthComponent.h>
-#include <Combat/InfectedComponent.h>
-#include <Players/PlayerComponent.h>
 
 #include <Velmor/Physics/Dynamics/RigidBody2D.h>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <Match/MatchEvents.h>
+
 #include <Velmor/Systems/Screen/GameplayScreen.h>
 
 namespace Velmor
@@ -11,8 +13,9 @@ class GameModeSystem;
 
 /// The screen of a match ("game-play"): its world holds the arena and the game mode, which it
 /// configures with the screen's data (the lobby's match configuration). The world stands still
-/// while anything lies on top (the countdown, the pause menu, the disconnect notice, the results)
-class GameModeScreen : public Velmor::GameplayScreen
+/// while anything lies on top (the countdown, the pause menu, the disconnect notice, the results).
+/// The match's messages go to the screen's page, its overlays above it
+class GameModeScreen : public Velmor::GameplayScreen, public MatchEventSink
 {
 public:
   GameModeScreen();
@@ -25,6 +28,10 @@ public:
   void OnRemoved() override;
   /// Only while the match has the focus
   void Update() override;
+
+  /// A message of the screen's space for its page
+  void Message(const std::string& name, const Velmor::Json& data) override;
+  void OpenOverlay(const std::string& name, const Velmor::Json& data) override;
 
   /// Null before the screen is entered
   GameModeSystem* GetGameMode() const { return gameMode_; }
