@@ -130,6 +130,25 @@ TEST_F(AbilityTest, SticksMoveAndTurnAPadPlayer)
   EXPECT_NEAR(pat->GetTransform()->rotation.z, 3.1415927f / 2.0f, 1e-4f);
 }
 
+TEST_F(AbilityTest, APadPulledOutMidRunLeavesItsCreatureStanding)
+{
+  Entity* pat = game.Player(1).entity;
+  CharacterController* controller = pat->GetComponent<CharacterController>();
+  pads[0]->SetAxis(SDL_CONTROLLER_AXIS_LEFTX, 32767);
+  game.Frames(30);
+  ASSERT_TRUE(controller->IsMoving());
+
+  pads[0]->Unplug();
+  game.Frames(2);
+  ASSERT_EQ(game.gamepads->GetState(0), nullptr);
+  EXPECT_FALSE(controller->IsMoving());
+  // Played on without the pad, the creature comes to rest where it was
+  game.Frames(60);
+  const Vector3 rested = pat->GetTransform()->GetWorldPosition();
+  game.Frames(30);
+  EXPECT_NEAR(pat->GetTransform()->GetWorldPosition().x, rested.x, 0.01f);
+}
+
 TEST_F(AbilityTest, AStunSpinsItsImageAndIgnoresAnotherUntilItEnds)
 {
   Entity* pat = game.Player(1).entity;

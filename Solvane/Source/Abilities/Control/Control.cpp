@@ -105,7 +105,12 @@ void Control::onFrame(void*, PlayerFrameArgs*)
     const GamepadState* state =
         GamepadManager::Instance ? GamepadManager::Instance->GetState(player->gamepadIndex) : nullptr;
     if (!state)
+    {
+      // The pad is gone: the creature stops rather than running on in its last direction
+      if (controller)
+        controller->SetMoving(false);
       return;
+    }
     const Vector2& left = state->GetStickLeft();
     if (controller)
     {
