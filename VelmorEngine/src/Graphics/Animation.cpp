@@ -13,6 +13,10 @@ Animation::Animation(Texture2D* texture, float frameWidth, int frameCount, float
       loop_(loop), pingPong_(pingPong)
 {
   SetSender(this);
+  // Narrower than a texel a frame shows nothing, and the frames per row would overflow
+  Assert(frameWidth_ >= 1.0f && std::isfinite(frameWidth_),
+         "Animation frame width must be at least one texel (%g).", static_cast<double>(frameWidth_));
+  Assert(frameCount_ >= 1, "Animation frame count must be positive (%i).", frameCount_);
   const Vector2 size = texture_->GetSize();
   // A frame wider than the sheet still counts as one per row, so the arithmetic never divides by 0
   framesPerRow_ = std::max(1u, static_cast<unsigned>(std::trunc(size.x / frameWidth_)));
@@ -48,10 +52,15 @@ Animation* Animation::FromFile(const std::string& path)
   if (root["frame_duration"].is_null())
     FatalError("Animation missing frame duration property.\n%s", path);
 
-  // A sheet needs a real frame to divide into: a width of 0 would make the frames per row infinite
+  // A sheet needs real frames to divide into. The width is checked as the float the animation
+  // holds, so a width that rounds to 0 or to infinity is refused here rather than divided by
   const double frameWidth = root["frame_width"].number_value();
   if (!(frameWidth > 0.0))
     FatalError("Animation frame width must be positive.\n%s", path);
+  if (frameWidth < 1.0)
+    FatalError("Animation frame width must be at least one texel.\n%s", path);
+  if (!std::isfinite(static_cast<float>(frameWidth)))
+    FatalError("Animation frame width is too large.\n%s", path);
   if (root["frame_count"].int_value() < 1)
     FatalError("Animation frame count must be positive.\n%s", path);
 

@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <set>
 #include <thread>
 #include <vector>
@@ -228,6 +229,32 @@ TEST(Animation, GridArithmetic)
   }
 }
 
+TEST(Animation, SheetsCutOnlyIntoFramesOfATexelOrMore)
+{
+  Texture2D texture("sheet");
+  texture.SetSize({256, 64});
+  const struct
+  {
+    float width;
+    const char* message;
+  } refused[] = {
+      {0.0f, "Animation frame width must be at least one texel (0)."},
+      {1e-30f, "Animation frame width must be at least one texel (1e-30)."},
+      {-64.0f, "Animation frame width must be at least one texel (-64)."},
+      {std::numeric_limits<float>::infinity(), "Animation frame width must be at least one texel (inf)."},
+      {std::numeric_limits<float>::quiet_NaN(), "Animation frame width must be at least one texel (nan)."},
+  };
+  for (const auto& c : refused)
+    EXPECT_VELMOR_ASSERTION(Animation(&texture, c.width, 4, 0.1f), c.message);
+  EXPECT_VELMOR_ASSERTION(Animation(&texture, 64, 0, 0.1f), "Animation frame count must be positive (0).");
+
+  // One texel is the narrowest frame: the whole row, and frame 3 one texel in
+  Animation narrowest(&texture, 1, 4, 0.1f);
+  EXPECT_EQ(narrowest.GetFramesPerRow(), 256u);
+  play(narrowest, 3);
+  EXPECT_FLOAT_EQ(narrowest.GetTextureOffset().x, 3.0f / 256.0f);
+}
+
 TEST(Animation, PlayOrders)
 {
   Texture2D texture("sheet");
@@ -296,6 +323,15 @@ TEST_F(ContentTest, AnimationFiles)
        "Animation frame width must be positive.\n"},
       {"{" + texture + R"(, "frame_width": 64, "frame_count": 0, "frame_duration": 0.1})",
        "Animation frame count must be positive.\n"},
+      // Widths that round to 0 or to infinity as the animation's float
+      {"{" + texture + R"(, "frame_width": 1e-50, "frame_count": 4, "frame_duration": 0.1})",
+       "Animation frame width must be at least one texel.\n"},
+      {"{" + texture + R"(, "frame_width": 1e-40, "frame_count": 4, "frame_duration": 0.1})",
+       "Animation frame width must be at least one texel.\n"},
+      {"{" + texture + R"(, "frame_width": 0.5, "frame_count": 4, "frame_duration": 0.1})",
+       "Animation frame width must be at least one texel.\n"},
+      {"{" + texture + R"(, "frame_width": 1e39, "frame_count": 4, "frame_duration": 0.1})",
+       "Animation frame width is too large.\n"},
   };
   for (const auto& c : broken)
   {
