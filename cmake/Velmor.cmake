@@ -34,13 +34,6 @@ function(velmor_add_subdirectories dir)
   endforeach()
 endfunction()
 
-# Puts the engine's own assets (the render effects' shaders) beside programs and tests that run in
-# DIR, as DIR/Assets; the game's Assets folder carries the same shaders through a link of its own
-function(velmor_engine_assets dir)
-  file(MAKE_DIRECTORY ${dir})
-  file(CREATE_LINK ${PROJECT_SOURCE_DIR}/VelmorEngine/Assets ${dir}/Assets SYMBOLIC)
-endfunction()
-
 set(VELMOR_LSAN_SUPPRESSIONS ${CMAKE_CURRENT_LIST_DIR}/lsan.supp)
 
 # velmor_add_test(NAME name LABELS unit|gl|browser|audio|slow... SOURCES ... [LIBS ...] [TIMEOUT s]

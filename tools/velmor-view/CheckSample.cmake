@@ -1,4 +1,4 @@
-# cmake -DCASE=Sample|Particles|Physics|ArtGallery|Failure -DTOOL=velmor-view -DCHECK=velmor-png-check
+# cmake -DCASE=Sample|Particles|Physics|ArtGallery|OwnRoot|Failure -DTOOL=velmor-view -DCHECK=velmor-png-check
 #       -DROOT=<folder with Assets/> -DOUT=<scratch folder> -P CheckSample.cmake
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
@@ -112,12 +112,39 @@ elseif(CASE STREQUAL "ArtGallery")
     message(FATAL_ERROR "${output}\nThe gallery does not show every picture; its cells by top-left pixel:\n${legend}")
   endif()
 
+elseif(CASE STREQUAL "OwnRoot")
+  # The engine brings its own shaders wherever the root is: a root that holds nothing but a world
+  # (its sprites' picture named by its full path) still draws it, in each of the render effects
+  set(root ${OUT}/root)
+  file(MAKE_DIRECTORY ${root}/Assets/Worlds)
+  set(entities)
+  # x, effect (0 default, 1 blur, 2 wave), tint
+  foreach(sprite "-6;0;1;0;0" "0;1;1;1;1" "6;2;0;0;1")
+    list(GET sprite 0 x)
+    list(GET sprite 1 effect)
+    list(GET sprite 2 r)
+    list(GET sprite 3 g)
+    list(GET sprite 4 b)
+    list(APPEND entities "{ \".components\": [
+      { \".type\": \"Transform\", \"position\": { \"x\": ${x}, \"y\": 0, \"z\": 0 }, \"scale\": { \"x\": 2, \"y\": 2, \"z\": 1 } },
+      { \".type\": \"Renderable\", \"effect\": ${effect}, \"texture\": \"${ROOT}/Assets/Textures/Sample/spark.png\",
+        \"tint\": { \"r\": ${r}, \"g\": ${g}, \"b\": ${b}, \"a\": 1 } } ] }")
+  endforeach()
+  list(JOIN entities ",\n" entities)
+  file(WRITE ${root}/Assets/Worlds/Own.world "{ \"entities\": [\n${entities}\n] }\n")
+  set(ROOT ${root})
+  view(--world Own --frames 2 --size 320x180 --camera 0,0,20 --screenshot ${OUT}/own.png)
+  # Left to right, 16 pixels a unit: the default effect in red, the blur (which draws untinted)
+  # white, the wave blue
+  check(${OUT}/own.png --size 320x180 --region 0,0,107,180 --pixels 255,0,0,100,20,1000000
+        --region 107,0,106,180 --pixels 255,255,255,60,20,1000000 --region 213,0,107,180
+        --pixels 0,0,255,100,20,1000000)
+
 elseif(CASE STREQUAL "Failure")
   # A failed check inside the engine ends the viewer with the engine's report, on the console and
   # in "ErrorLog.txt" of the root
   set(root ${OUT}/root)
   file(MAKE_DIRECTORY ${root}/Assets/Worlds)
-  file(CREATE_LINK ${ROOT}/Assets/Shaders ${root}/Assets/Shaders SYMBOLIC)
   file(WRITE ${root}/Assets/Worlds/Broken.world "{ \"entities\": [ ")
   execute_process(COMMAND ${TOOL} --root ${root} --world Broken --size 64x64 RESULT_VARIABLE result
                   OUTPUT_VARIABLE output ERROR_VARIABLE output)

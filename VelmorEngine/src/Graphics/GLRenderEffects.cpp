@@ -1,5 +1,7 @@
 #include <Velmor/Graphics/GLRenderEffects.h>
 
+#include "Graphics/EngineShaders.h"
+
 #include <Velmor/Entity/Components/Transform.h>
 #include <Velmor/Entity/Entity.h>
 #include <Velmor/Entity/World.h>
@@ -71,7 +73,7 @@ void GLRenderEffect::unbindQuad() const
 
 DefaultRenderEffect::DefaultRenderEffect()
 {
-  shader_.LoadFromFiles("Assets/Shaders/simple_quad.vert", "Assets/Shaders/texture.frag");
+  shader_.Compile(EngineShader("simple_quad.vert"), EngineShader("texture.frag"));
 }
 
 void DefaultRenderEffect::Begin(ECS::World* world)
@@ -104,8 +106,8 @@ void DefaultRenderEffect::End()
 
 BlurEffect::BlurEffect()
 {
-  horizontal_.LoadFromFiles("Assets/Shaders/blur_x.vert", "Assets/Shaders/blur_x.frag");
-  vertical_.LoadFromFiles("Assets/Shaders/blur_y.vert", "Assets/Shaders/blur_y.frag");
+  horizontal_.Compile(EngineShader("blur_x.vert"), EngineShader("blur_x.frag"));
+  vertical_.Compile(EngineShader("blur_y.vert"), EngineShader("blur_y.frag"));
 }
 
 void BlurEffect::Begin(ECS::World* world)
@@ -146,7 +148,7 @@ void BlurEffect::End()
 
 WaveEffect::WaveEffect()
 {
-  shader_.LoadFromFiles("Assets/Shaders/simple_quad.vert", "Assets/Shaders/wave.frag");
+  shader_.Compile(EngineShader("simple_quad.vert"), EngineShader("wave.frag"));
 }
 
 void WaveEffect::Begin(ECS::World* world)

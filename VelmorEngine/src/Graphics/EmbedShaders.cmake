@@ -1,0 +1,15 @@
+# cmake -DDIR=<shader folder> -DOUT=<file.inc> -P EmbedShaders.cmake
+# Writes every shader of DIR as a { "file name", R"glsl(source)glsl" } entry, for EngineShaders.cpp
+file(GLOB shaders LIST_DIRECTORIES false ${DIR}/*.vert ${DIR}/*.frag)
+list(SORT shaders)
+set(entries "// Generated from ${DIR} by EmbedShaders.cmake\n")
+foreach(path ${shaders})
+  get_filename_component(name ${path} NAME)
+  file(READ ${path} source)
+  string(FIND "${source}" ")glsl\"" clash)
+  if(NOT clash EQUAL -1)
+    message(FATAL_ERROR "${path} holds the raw string's end, )glsl\"")
+  endif()
+  string(APPEND entries "{\"${name}\", R\"glsl(${source})glsl\"},\n")
+endforeach()
+file(WRITE ${OUT} "${entries}")
