@@ -2,6 +2,7 @@
 
 #include "GameTestSupport.h"
 
+#include <Abilities/Control/Control.h>
 #include <Abilities/PlayerComponent.h>
 #include <Combat/HealthComponent.h>
 #include <Players/CharacterController.h>
@@ -51,7 +52,9 @@ TEST(PlayerDeath, ShotDeadBurstsIsCreditedAndRespawnsAfterThreeSeconds)
   game.Frames(20, 16);
   EXPECT_FALSE(blood->emit);
 
-  // Killed on the run, it stops where it dies
+  // Killed on the run, it stops where it dies. The run is driven by hand, so Control (which stops
+  // a creature whose pad is missing) keeps out of it
+  body->GetComponent<PlayerComponent>()->GetAbilities().Get<Control>()->movementEnabled = false;
   CharacterController* controller = body->GetComponent<CharacterController>();
   controller->SetDirection(Vector2(0.0f, 1.0f));
   controller->SetMoving(true);
