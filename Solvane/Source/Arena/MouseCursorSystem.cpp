@@ -42,7 +42,11 @@ void MouseCursorSystem::onWorldLoaded(void*, EventArgs*)
 {
   cursor_ = world_->GetEntityByTag("MouseCursor");
   if (!cursor_)
+  {
     cursor_ = world_->CreateEntity("MouseCursor");
+    // Tagged like a world file's cursor, so Control, which cannot know this system, finds it
+    cursor_->SetTag("MouseCursor");
+  }
 }
 
 void MouseCursorSystem::onFocusChanged(void*, FocusChangedArgs* args)

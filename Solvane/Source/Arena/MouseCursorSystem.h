@@ -8,8 +8,8 @@ namespace Velmor::ECS
 class Entity;
 }
 
-/// The in-game mouse cursor: an entity (tagged "MouseCursor", else made from that template) that
-/// follows the mouse, shown while the match has the focus and the match wants it
+/// The in-game mouse cursor: an entity (tagged "MouseCursor", else made from that template and
+/// given the tag) that follows the mouse, shown while the match has the focus and the match wants it
 class MouseCursorSystem : public Velmor::ECS::EntitySystem
 {
 public:

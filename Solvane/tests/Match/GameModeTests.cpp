@@ -294,31 +294,45 @@ TEST(GameMode, TheCameraFramesTheArenaAtOnceAndClosesInOnTheWinner)
   EXPECT_NE(winner->GetComponent<CameraContainComponent>(), nullptr);
   EXPECT_EQ(other->GetComponent<CameraContainComponent>(), nullptr);
 }
-TEST(GameMode, TheCursorShowsForAMatchWithAKeyboardPlayer)
+TEST(GameMode, TheCursorShowsForAMatchWithAKeyboardPlayerInItsColour)
 {
   struct Case
   {
     const char* players;
     bool shown;
+    Color tint;
   };
   const Case cases[] = {
-      {ThreePlayers, true},
+      {ThreePlayers, true, GetTeamColour(2)},
       {R"([{"name": "Ana", "id": 0, "source": 1, "gamepadIndex": 5},
            {"name": "Bo", "id": 1, "source": 1, "gamepadIndex": 6}])",
-       false},
+       false, Color(1.0f, 1.0f, 1.0f, 1.0f)},
   };
   for (const Case& c : cases)
-  {
-    SCOPED_TRACE(c.players);
-    GameWorld game;
-    Entity* cursor = game.world->CreateEntityFromJson(
-        Json::object{{".components", Json::array{Json::object{{".type", "Renderable"}, {"layer", 20}}}}});
-    cursor->SetTag("MouseCursor");
-    MouseCursorSystem* cursors = game.world->GetSystemManager()->GetSystem<MouseCursorSystem>();
-    game.StartMatch(c.players);
-    ASSERT_EQ(cursors->GetCursor(), cursor);
-    EXPECT_EQ(cursors->IsVisible(), c.shown);
-    EXPECT_EQ(cursor->GetComponent<Renderable>()->IsVisible(), c.shown);
-  }
+    // The arena's own cursor, or one the world file brings
+    for (bool tagged : {false, true})
+    {
+      SCOPED_TRACE(c.players);
+      SCOPED_TRACE(tagged ? "tagged" : "template");
+      GameWorld game;
+      Entity* cursor = nullptr;
+      if (tagged)
+      {
+        cursor = game.world->CreateEntityFromJson(
+            Json::object{{".components", Json::array{Json::object{{".type", "Renderable"}, {"layer", 20}}}}});
+        cursor->SetTag("MouseCursor");
+      }
+      MouseCursorSystem* cursors = game.world->GetSystemManager()->GetSystem<MouseCursorSystem>();
+      game.StartMatch(c.players);
+      ASSERT_NE(cursors->GetCursor(), nullptr);
+      if (cursor)
+      {
+        ASSERT_EQ(cursors->GetCursor(), cursor);
+      }
+      Renderable* renderable = cursors->GetCursor()->GetComponent<Renderable>();
+      EXPECT_EQ(cursors->IsVisible(), c.shown);
+      EXPECT_EQ(renderable->IsVisible(), c.shown);
+      EXPECT_EQ(renderable->GetTint(), c.tint);
+    }
 }
 } // namespace

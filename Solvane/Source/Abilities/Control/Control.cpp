@@ -53,7 +53,11 @@ void Control::OnAdded()
        static_cast<int>(KeyboardKey::M));
   if (RigidBody2D* body = player->GetComponent<RigidBody2D>())
     body->SetFixedRotation(true);
-  // The in-game mouse cursor takes the keyboard player's colour once the cursor exists
+  // The in-game mouse cursor is the keyboard player's: it takes the player's colour
+  if (const PlayerInformation* info = GetPlayerInformation(); info && info->source == SOURCE_KEYBOARD_MOUSE)
+    if (Entity* cursor = world_->GetEntityByTag("MouseCursor"))
+      if (Renderable* renderable = cursor->GetComponent<Renderable>())
+        renderable->SetTint(GetTeamColour(info->teamID));
 }
 
 void Control::OnRemoved()
