@@ -237,6 +237,10 @@ void PlayerSystem::onDied(void* sender, HealthEventArgs* args)
       .Completed(
           [this, playerID]
           {
+            // A respawn due in the moment before the ending stops the timers would bring back an
+            // armed player into a match already won
+            if (GameModeSystem* mode = gameModeOf(world_); mode && mode->GetWinner())
+              return;
             if (Lookup(playerID).entity == nullptr)
               Spawn(playerID);
           });

@@ -222,6 +222,24 @@ TEST(GameMode, AWonMatchEndsOnItsTimeline)
   EXPECT_EQ(match.game.log.Overlays("game-post").size(), 1u);
 }
 
+TEST(GameMode, NobodyComesBackAfterTheWinningKill)
+{
+  // Bo dies first; with the lobby's half-second respawn he is due 20 ms after the winning kill
+  ShownMatch match(R"("killsMax": 2, "respawn-time": 0.5)");
+  PlayerInformation& ana = match.game.Player(0);
+  PlayerInformation& bo = match.game.Player(1);
+  match.Shoot(0, 1);
+  match.game.Frames(48, 10);
+  ASSERT_EQ(bo.entity, nullptr);
+  match.Shoot(0, 2);
+  ASSERT_EQ(match.game.mode->GetWinner(), &ana);
+
+  match.game.Frames(200, 10);
+  EXPECT_EQ(bo.entity, nullptr);
+  EXPECT_EQ(match.game.log.Messages("player-respawn").size(), 3u);
+  EXPECT_EQ(ana.stats.Get("deaths"), 0);
+}
+
 TEST(GameMode, ThePostGameOverlayGetsTheConfigurationAndEveryPlayersStatistics)
 {
   ShownMatch match(R"("killsMax": 1)");
