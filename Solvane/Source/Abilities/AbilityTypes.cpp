@@ -3,11 +3,35 @@
 #include <Abilities/Control/Control.h>
 #include <Abilities/Shoot/Shoot.h>
 
+#include <iterator>
+
+namespace
+{
+// Position in this list = ability type id. Types not built yet keep their place
+constexpr std::string_view Order[] = {
+    "Bomb",        // 0
+    "Control",     // 1
+    "Dash",        // 2
+    "Laser",       // 3
+    "Poison",      // 4
+    "Scattershot", // 5
+    "Shield",      // 6
+    "Shoot",       // 7
+    "Stab",        // 8
+    "Synapsis",    // 9
+};
+static_assert(std::size(Order) < MaxAbilityTypes);
+} // namespace
+
+std::span<const std::string_view> AbilityTypeOrder()
+{
+  return Order;
+}
+
 void RegisterAbilityTypes()
 {
   static const bool registered = []
   {
-    // In order of name; later abilities take their place in this list
     AbilityRegistrar::Register<Control>("Control");
     AbilityRegistrar::Register<Shoot>("Shoot");
     Shoot::RegisterConditions();

@@ -69,7 +69,7 @@ TEST(PlayerDeath, ShotDeadBurstsIsCreditedAndRespawnsAfterThreeSeconds)
   EXPECT_TRUE(body->GetComponent<HealthComponent>()->IsInvulnerable());
   EXPECT_TRUE(body->GetComponent<CharacterController>()->IsLocked());
   EXPECT_EQ(body->GetComponent<RigidBody2D>()->GetBodyType(), BodyType::Ghost);
-  EXPECT_TRUE(body->GetComponent<PlayerComponent>()->GetAbilities().GetAbilities()[0]->IsDisabled());
+  EXPECT_TRUE(body->GetComponent<PlayerComponent>()->GetAbilities().Get<Control>()->IsDisabled());
   game.Frame(16);
   EXPECT_FLOAT_EQ(body->GetComponent<RigidBody2D>()->GetVelocity().Length(), 0.0f);
   game.Frames(61, 16);
