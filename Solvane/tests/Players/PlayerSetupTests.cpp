@@ -92,13 +92,7 @@ TEST(TeamColours, RepeatAfterTheFourth)
   const std::uint32_t expected[] = {0xFFFFFFFFu, 0xFFA1FF73u, 0xFF00E4FFu,
                                     0xFFFFF200u, 0xFFFFFFFFu, 0xFFA1FF73u};
   for (int team = 0; team < 6; ++team)
-  {
-    const Color colour = GetTeamColour(team);
-    const Color want(expected[team]);
-    EXPECT_EQ(colour.r, want.r) << team;
-    EXPECT_EQ(colour.g, want.g) << team;
-    EXPECT_EQ(colour.b, want.b) << team;
-  }
+    EXPECT_EQ(GetTeamColour(team), Color(expected[team])) << team;
 }
 
 TEST(PlayerSpawn, FourTemplatesByIdInTeamColours)
@@ -117,7 +111,7 @@ TEST(PlayerSpawn, FourTemplatesByIdInTeamColours)
     ASSERT_NE(renderable->GetTexture(), nullptr);
     EXPECT_EQ(renderable->GetTexture()->GetName(),
               std::string("Assets/Art/Creatures/") + textures[id] + ".png");
-    EXPECT_EQ(renderable->GetTint().g, GetTeamColour(id).g) << id;
+    EXPECT_EQ(renderable->GetTint(), GetTeamColour(id)) << id;
     PlayerComponent* player = entity->GetComponent<PlayerComponent>();
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->GetInformation(), &game.Player(id));
