@@ -47,10 +47,15 @@ struct Domain
     return action.SetCost(cost);
   }
 
-  /// The plan's actions in storage order (the last one runs first)
+  /// The plan's actions in storage order (the last one runs first). The plan starts with a step of
+  /// a former plan, which shows up as "stale" if the search leaves it there
   std::vector<std::string> Plan(const WorldState& start, const WorldState& goal)
   {
-    std::vector<StepFunction> plan = {[](Velmor::ECS::Entity*) { return true; }};
+    std::vector<StepFunction> plan = {[this](Velmor::ECS::Entity*)
+                                      {
+                                        log.push_back("stale");
+                                        return true;
+                                      }};
     GOAPAstar::Plan(start, goal, actions, plan);
     log.clear();
     for (const StepFunction& step : plan)
@@ -202,7 +207,7 @@ TEST(GOAPAstarTest, AnUnreachableGoalEmptiesThePreviousPlan)
 {
   Domain domain;
   domain.Add("Aim", {}, {{0, true}});
-  // Plan() starts from a plan of one step: it is gone afterwards
+  // Plan() starts from a plan of one stale step: it is gone afterwards
   EXPECT_EQ(domain.Plan(WorldState(), State({{0, false}, {5, true}})), Names{});
 
   // Thirteen atoms anyone may set: all 8192 of their states are searched before giving up, and
