@@ -185,7 +185,7 @@ TEST(Simulation, RemovedBodiesEndNoCollision)
   EXPECT_EQ(log.events.size(), 2u);
 }
 
-TEST(Simulation, RaysReachCollidersOnlyThroughTheEdgesOfTheBox)
+TEST(Simulation, RaysFindTheNearestBodyOnTheMasksLayers)
 {
   PhysicsWorld physics;
   // Two circles far apart: one box around both
@@ -196,9 +196,14 @@ TEST(Simulation, RaysReachCollidersOnlyThroughTheEdgesOfTheBox)
   PhysicsWorld::BodyOf(far)->SetLayer(LayerID(5));
 
   RaycastResult result;
-  // Wholly inside the box, though it leaves a circle: no hit
-  EXPECT_FALSE(physics.simulation->Raycast(result, {{-3, 0}, {0, 0}, 1}, LayerMask()));
+  // Between the circles, wholly inside the box: nothing
+  EXPECT_FALSE(physics.simulation->Raycast(result, {{-2, 0}, {2, 0}, 1}, LayerMask()));
   EXPECT_FLOAT_EQ(result.t, 1.0f);
+  // From a circle's centre, wholly inside the box: the way out, as the shapes themselves answer
+  ASSERT_TRUE(physics.simulation->Raycast(result, {{-3, 0}, {0, 0}, 1}, LayerMask()));
+  EXPECT_NEAR(result.t, 0.5f / 3.0f, 1e-5f);
+  EXPECT_EQ(result.normal, Vector2(1, 0));
+  EXPECT_EQ(result.entity, pair);
   // From outside the box
   ASSERT_TRUE(physics.simulation->Raycast(result, {{-5, 0}, {0, 0}, 1}, LayerMask()));
   EXPECT_NEAR(result.t, 0.3f, 1e-5f);
@@ -212,6 +217,82 @@ TEST(Simulation, RaysReachCollidersOnlyThroughTheEdgesOfTheBox)
   EXPECT_EQ(result.entity, far);
   EXPECT_NEAR(result.t, 14.0f / 25.0f, 1e-5f);
   EXPECT_FALSE(physics.simulation->Raycast(result, {{0, -5}, {0, 20}, 1}, LayerMask({0})));
+}
+
+TEST(Simulation, RaysThroughCornersHit)
+{
+  PhysicsWorld physics;
+  Entity* box = physics.Body({0, 0}, BodyType::Static, {BoxCollider({1, 1})});
+  const struct
+  {
+    Ray ray;
+    float t;
+  } cases[] = {
+      // Along the diagonal, in at one corner and out at the other
+      {{{-3, -3}, {3, 3}, 1}, 1.0f / 3.0f},
+      // Grazing the corner (1, 1) and nothing else
+      {{{0, 2}, {2, 0}, 1}, 0.5f},
+      // Along the top face: the side edges' ends
+      {{{-3, 1}, {3, 1}, 1}, 1.0f / 3.0f},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+  {
+    const auto& c = cases[i];
+    SCOPED_TRACE(i);
+    RaycastResult result;
+    ASSERT_TRUE(physics.simulation->Raycast(result, c.ray, LayerMask()));
+    EXPECT_NEAR(result.t, c.t, 1e-5f);
+    EXPECT_EQ(result.entity, box);
+  }
+}
+
+TEST(Simulation, RaysReportEveryHitInOrderAndSkipWhatTheyAreTold)
+{
+  PhysicsWorld physics;
+  // Along the x axis: the shooter at 0, a ghost at 3, a wall at 6 on layer 2, a target at 9
+  Entity* shooter = physics.Circle({0, 0}, 1, BodyType::Kinematic);
+  Entity* ghost = physics.Body({3, 0}, BodyType::Ghost, {EllipseCollider({0.5f, 0.5f})});
+  Entity* wall = physics.Body({6, 0}, BodyType::Static, {BoxCollider({0.5f, 2})});
+  PhysicsWorld::BodyOf(wall)->SetLayer(LayerID(2));
+  Entity* target = physics.Body({9, 0}, BodyType::Static, {BoxCollider({0.5f, 0.5f})});
+  const Ray ray{{0, 0}, {1, 0}, 20};
+
+  const auto entities = [](const std::vector<RaycastResult>& hits)
+  {
+    std::vector<Entity*> list;
+    for (const RaycastResult& hit : hits)
+      list.push_back(hit.entity);
+    return list;
+  };
+  // The default: every body, nearest first, the shooter where the ray leaves it
+  const std::vector<RaycastResult> all = physics.simulation->RaycastAll(ray);
+  ASSERT_EQ(entities(all), (std::vector<Entity*>{shooter, ghost, wall, target}));
+  const float ts[] = {1.0f, 2.5f, 5.5f, 8.5f};
+  for (std::size_t i = 0; i < all.size(); ++i)
+    EXPECT_NEAR(all[i].t, ts[i], 1e-5f);
+  EXPECT_EQ(all[2].normal, Vector2(-1, 0));
+
+  RaycastOptions options;
+  options.skip = {shooter};
+  EXPECT_EQ(entities(physics.simulation->RaycastAll(ray, options)),
+            (std::vector<Entity*>{ghost, wall, target}));
+  options.ghosts = false;
+  EXPECT_EQ(entities(physics.simulation->RaycastAll(ray, options)), (std::vector<Entity*>{wall, target}));
+  // What a shot hit already, and a mask without the wall's layer
+  options.skip.push_back(wall);
+  EXPECT_EQ(entities(physics.simulation->RaycastAll(ray, options)), (std::vector<Entity*>{target}));
+  options.skip.pop_back();
+  options.mask.Remove(LayerID(2));
+  EXPECT_EQ(entities(physics.simulation->RaycastAll(ray, options)), (std::vector<Entity*>{target}));
+
+  // The nearest hit with the same options
+  RaycastResult nearest;
+  ASSERT_TRUE(physics.simulation->Raycast(nearest, ray, options));
+  EXPECT_EQ(nearest.entity, target);
+  EXPECT_NEAR(nearest.t, 8.5f, 1e-5f);
+  options.skip.push_back(target);
+  EXPECT_FALSE(physics.simulation->Raycast(nearest, ray, options));
+  EXPECT_TRUE(physics.simulation->RaycastAll(ray, options).empty());
 }
 
 namespace

@@ -437,51 +437,84 @@ void Simulation::pushOut(RigidBody2D* a, RigidBody2D* b)
   b->UpdateMass();
 }
 
-bool Simulation::Raycast(RaycastResult& result, const Ray& ray, const LayerMask& mask)
+bool Simulation::raycastBody(RigidBody2D* body, const Ray& ray, const RaycastOptions& options,
+                             RaycastResult& hit) const
+{
+  if (body == nullptr || !options.mask.Contains(body->layer_) ||
+      (!options.ghosts && body->bodyType_ == BodyType::Ghost))
+    return false;
+  const auto skipped = [&](const Entity* entity)
+  { return std::find(options.skip.begin(), options.skip.end(), entity) != options.skip.end(); };
+  if (!options.skip.empty() && skipped(body->GetEntity()))
+    return false;
+  // The box only spares the colliders of bodies the ray passes by: one that starts inside the box
+  // or only touches its corner still reaches them
+  if (!RayTouchesBox(ray, body->bounds_))
+    return false;
+  Collider* struck = nullptr;
+  float best = ray.maximum;
+  Vector2 normal;
+  ForEachCollider(body->colliders_,
+                  [&](Collider* collider)
+                  {
+                    RayHit colliderHit;
+                    if (collider->shape != nullptr && collider->shape->Raycast(ray, colliderHit) &&
+                        (struck == nullptr || colliderHit.t < best) &&
+                        (options.skip.empty() || !skipped(EntityOf(collider))))
+                    {
+                      best = colliderHit.t;
+                      normal = colliderHit.normal;
+                      struck = collider;
+                    }
+                  });
+  if (struck == nullptr)
+    return false;
+  hit.normal = normal;
+  hit.t = best;
+  hit.entity = EntityOf(struck);
+  return true;
+}
+
+bool Simulation::Raycast(RaycastResult& result, const Ray& ray, const RaycastOptions& options)
 {
   result.t = ray.maximum;
-  bool hit = false;
+  bool found = false;
   for (RigidBody2D* body : bodies_)
   {
-    if (body == nullptr || !mask.Contains(body->layer_))
-      continue;
-    // Only a ray that crosses an edge of the box reaches the colliders
-    const AABB& box = body->bounds_;
-    const Vector2 corners[4] = {box.min, {box.max.x, box.min.y}, box.max, {box.min.x, box.max.y}};
-    bool crosses = false;
-    for (int edge = 0; edge < 4 && !crosses; ++edge)
+    RaycastResult hit;
+    if (raycastBody(body, ray, options, hit) && (!found || hit.t < result.t))
     {
-      float t;
-      crosses = RaycastSegment(ray, corners[edge], corners[(edge + 1) % 4], t);
-    }
-    if (!crosses)
-      continue;
-    float best = ray.maximum;
-    Vector2 normal;
-    Collider* struck = nullptr;
-    ForEachCollider(body->colliders_,
-                    [&](Collider* collider)
-                    {
-                      RayHit colliderHit;
-                      if (collider->shape != nullptr && collider->shape->Raycast(ray, colliderHit) &&
-                          colliderHit.t < best)
-                      {
-                        best = colliderHit.t;
-                        normal = colliderHit.normal;
-                        struck = collider;
-                      }
-                    });
-    if (struck != nullptr && best < result.t)
-    {
-      result.normal = normal;
-      result.t = best;
-      result.entity = EntityOf(struck);
-      hit = true;
+      result = hit;
+      found = true;
     }
   }
-  if (hit && debugDrawer_ != nullptr)
+  if (found && debugDrawer_ != nullptr)
     debugDrawer_->AddRaycast(result, ray);
-  return hit;
+  return found;
+}
+
+bool Simulation::Raycast(RaycastResult& result, const Ray& ray, const LayerMask& mask)
+{
+  RaycastOptions options;
+  options.mask = mask;
+  return Raycast(result, ray, options);
+}
+
+std::vector<RaycastResult> Simulation::RaycastAll(const Ray& ray, const RaycastOptions& options)
+{
+  std::vector<RaycastResult> hits;
+  for (RigidBody2D* body : bodies_)
+  {
+    RaycastResult hit;
+    if (raycastBody(body, ray, options, hit))
+      hits.push_back(hit);
+  }
+  std::stable_sort(hits.begin(), hits.end(),
+                   [](const RaycastResult& a, const RaycastResult& b) { return a.t < b.t; });
+  if (debugDrawer_ != nullptr)
+    for (const RaycastResult& hit : hits)
+      debugDrawer_->AddRaycast(hit, ray);
+  return hits;
 }
 
 void Simulation::SetIgnoreCollision(const Entity* a, const Entity* b, bool ignore)

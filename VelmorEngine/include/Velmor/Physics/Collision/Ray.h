@@ -1,6 +1,7 @@
 #pragma once
 
 #include <Velmor/Math/Vector2.h>
+#include <Velmor/Physics/Collision/AABB.h>
 
 namespace Velmor
 {
@@ -34,7 +35,11 @@ struct RaycastResult
   ECS::Entity* entity = nullptr;
 };
 
-/// The ray against the segment from `from` to `to`: a hit strictly inside the segment, at a ray
-/// parameter in (0, maximum]. Parallel rays and zero-length rays miss
+/// The ray against the segment from `from` to `to`: a hit on the segment, its ends included, at a
+/// ray parameter in (0, maximum]. Parallel rays and zero-length rays miss
 bool RaycastSegment(const Ray& ray, const Vector2& from, const Vector2& to, float& t);
+
+/// Whether the ray's points for 0 ≤ t ≤ maximum touch the box, its edges and corners included (a
+/// ray that starts inside does)
+bool RayTouchesBox(const Ray& ray, const AABB& box);
 } // namespace Velmor

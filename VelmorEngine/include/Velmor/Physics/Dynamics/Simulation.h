@@ -43,6 +43,22 @@ struct CollisionEventArgs : EventArgs
   Vector2 point;
 };
 
+/// What a ray cast looks at. The default is today's single cast: every body on every layer, ghosts
+/// included. Set only what differs:
+///   RaycastOptions options;
+///   options.skip = {owner};
+///   options.ghosts = false;
+struct RaycastOptions
+{
+  /// Bodies on other layers let the ray through
+  LayerMask mask;
+  /// Bodies the ray passes through, by their entity or one of their colliders' (a shot's owner,
+  /// what it hit already)
+  std::vector<const Entity*> skip;
+  /// Whether ghost bodies (they report contacts but never block bodies) stop rays as well
+  bool ghosts = true;
+};
+
 /// The world's physics: once per update it finds the contacts of every pair of bodies whose layers
 /// allow it, reports collision events, resolves the contacts with sequential impulses and moves
 /// the bodies. It also answers raycasts, keeps pairs that must not collide and owns the joints.
@@ -69,9 +85,15 @@ public:
   /// One step of dt seconds: contacts and events, forces, the solver, positions, joints
   void Step(float dt);
 
-  /// The nearest hit of the ray on bodies whose layer the mask accepts. Only bodies whose box
-  /// edges the ray crosses are tested
+  /// The nearest hit of the ray on the bodies the options accept; with none, false and `result.t`
+  /// is the ray's maximum. Of bodies hit at the same point the one added first wins. A ray that
+  /// starts inside a body meets it where it leaves it
+  bool Raycast(RaycastResult& result, const Ray& ray, const RaycastOptions& options = {});
+  /// The same, on the bodies of the mask's layers
   bool Raycast(RaycastResult& result, const Ray& ray, const LayerMask& mask);
+  /// Every body the ray meets, once each at its nearest hit, nearest first (ties in the order the
+  /// bodies were added)
+  std::vector<RaycastResult> RaycastAll(const Ray& ray, const RaycastOptions& options = {});
 
   /// Adds (or with false removes) a pair that never collides, whatever its layers
   void SetIgnoreCollision(const Entity* a, const Entity* b, bool ignore);
@@ -112,6 +134,9 @@ private:
   bool isIgnored(std::uint32_t a, std::uint32_t b) const;
   void raise(CollisionEvent event, RigidBody2D* first, RigidBody2D* second, const Vector2& point);
   void pushOut(RigidBody2D* a, RigidBody2D* b);
+  // The body's nearest hit, if the options accept it and the ray meets it
+  bool raycastBody(RigidBody2D* body, const Ray& ray, const RaycastOptions& options,
+                   RaycastResult& hit) const;
   void integratePositions(float dt);
 
   std::vector<RigidBody2D*> bodies_;
