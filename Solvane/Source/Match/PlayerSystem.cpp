@@ -267,6 +267,8 @@ void PlayerSystem::fallAway(Entity* entity, PlayerInformation& victim)
       .Call([entity] { entity->Delete(); });
   victim.entity = nullptr;
   entity->GetComponent<HealthComponent>()->SetInvulnerable(true);
+  // Shrinking away, it is dead all the same: no more shots or steps
+  stopActing(*entity);
 }
 
 void PlayerSystem::burst(Entity* entity, PlayerInformation& victim)
@@ -305,19 +307,25 @@ void PlayerSystem::burst(Entity* entity, PlayerInformation& victim)
 
   victim.entity = nullptr;
   entity->GetComponent<HealthComponent>()->SetInvulnerable(true);
-  if (CharacterController* controller = entity->GetComponent<CharacterController>())
+  if (RigidBody2D* body = entity->GetComponent<RigidBody2D>())
+  {
+    body->SetBodyType(BodyType::Ghost);
+    body->SetSendsEvents(false);
+  }
+  stopActing(*entity);
+}
+
+void PlayerSystem::stopActing(Entity& entity)
+{
+  if (CharacterController* controller = entity.GetComponent<CharacterController>())
   {
     controller->SetLocked(true);
     // Without a direction the ramp-down moves nothing: the body stays where it died
     controller->SetDirection(Vector2(0.0f, 0.0f));
   }
-  if (RigidBody2D* body = entity->GetComponent<RigidBody2D>())
-  {
-    body->SetBodyType(BodyType::Ghost);
+  if (RigidBody2D* body = entity.GetComponent<RigidBody2D>())
     body->SetVelocity(Vector2(0.0f, 0.0f));
-    body->SetSendsEvents(false);
-  }
-  entity->GetComponent<PlayerComponent>()->GetAbilities().SetAbilitiesDisabled(true);
+  entity.GetComponent<PlayerComponent>()->GetAbilities().SetAbilitiesDisabled(true);
 }
 
 void PlayerSystem::postMessage(const std::string& name, const Json& data)

@@ -57,6 +57,8 @@ private:
   void onAnnouncedDeath(void* sender, PlayerDiedArgs* args);
   void fallAway(Velmor::ECS::Entity* entity, PlayerInformation& victim);
   void burst(Velmor::ECS::Entity* entity, PlayerInformation& victim);
+  /// A dying creature's abilities and movement stop, whichever way it dies
+  void stopActing(Velmor::ECS::Entity& entity);
   void postMessage(const std::string& name, const Velmor::Json& data);
 
   PlayerMap players_;

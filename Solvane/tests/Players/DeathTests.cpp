@@ -2,6 +2,7 @@
 
 #include "GameTestSupport.h"
 
+#include <Abilities/AbilityManager.h>
 #include <Abilities/Control/Control.h>
 #include <Abilities/PlayerComponent.h>
 #include <Combat/HealthComponent.h>
@@ -144,5 +145,41 @@ TEST(PlayerDeath, ARespawnDueForAPlayerAliveAgainSpawnsNoSecondCreature)
   game.Frames(200, 16);
   EXPECT_EQ(bo.entity, back);
   EXPECT_EQ(game.world->GetGroup("players").size(), 2u);
+}
+
+TEST(PlayerDeath, NoDeathLeavesACreatureThatActs)
+{
+  struct Case
+  {
+    const char* name;
+    std::shared_ptr<DamageInfo> damage;
+  };
+  const Case cases[] = {{"shot", MakeVerbDamage(100.0f, 0, "shot")},
+                        {"fallen", std::make_shared<VerbEnvironment>(100.0f, "dissolved")}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    GameWorld game;
+    game.StartMatch(TwoPlayers);
+    PlayerInformation& bo = game.Player(1);
+    Entity* body = bo.entity;
+    AbilityManager& abilities = body->GetComponent<PlayerComponent>()->GetAbilities();
+    // Running by hand, as Control would for a pad that is there
+    abilities.Get<Control>()->movementEnabled = false;
+    CharacterController* controller = body->GetComponent<CharacterController>();
+    controller->SetDirection(Vector2(1.0f, 0.0f));
+    controller->SetMoving(true);
+    game.Frames(30, 16);
+    ASSERT_GT(body->GetComponent<RigidBody2D>()->GetVelocity().Length(), 10.0f);
+
+    HealthOf(bo)->ApplyDamage(c.damage);
+    ASSERT_EQ(bo.entity, nullptr);
+    // Whatever it had (its shots too) stops working the moment it dies, and it stops where it is
+    for (Ability* ability : abilities.GetAbilities())
+      EXPECT_TRUE(!ability || ability->IsDisabled());
+    EXPECT_TRUE(controller->IsLocked());
+    game.Frame(16);
+    EXPECT_FLOAT_EQ(body->GetComponent<RigidBody2D>()->GetVelocity().Length(), 0.0f);
+  }
 }
 } // namespace
