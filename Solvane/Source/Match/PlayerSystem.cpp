@@ -175,7 +175,8 @@ void PlayerSystem::onDamaged(void* sender, HealthEventArgs* args)
   HealthComponent* health = static_cast<HealthComponent*>(sender);
   Entity* entity = health->GetEntity();
   PlayerInformation* victim = playerOf(entity);
-  if (!victim)
+  // A dying body is no longer the player's: its hits are nobody's health
+  if (!victim || victim->entity != entity)
     return;
 
   postMessage("player-health", Json::object{{"player", victim->playerID},
@@ -192,7 +193,8 @@ void PlayerSystem::onDied(void* sender, HealthEventArgs* args)
   HealthComponent* health = static_cast<HealthComponent*>(sender);
   Entity* entity = health->GetEntity();
   PlayerInformation* victim = playerOf(entity);
-  if (!victim)
+  // A creature dies once: the record let go of it at its death, whatever hits its body later
+  if (!victim || victim->entity != entity)
     return;
 
   victim->stats.Increment("deaths");
@@ -211,17 +213,14 @@ void PlayerSystem::onDied(void* sender, HealthEventArgs* args)
     }
   }
 
-  // Only the first death of a creature plays an effect: the record lets go of it there
-  if (victim->entity == entity)
+  // The death effect lets the record go of the creature
+  if (args->damage && args->damage->kind == DAMAGE_ENVIRONMENT)
   {
-    if (args->damage && args->damage->kind == DAMAGE_ENVIRONMENT)
-    {
-      victim->stats.Increment("envDeaths");
-      fallAway(entity, *victim);
-    }
-    else
-      burst(entity, *victim);
+    victim->stats.Increment("envDeaths");
+    fallAway(entity, *victim);
   }
+  else
+    burst(entity, *victim);
 
   if (GameModeSystem* mode = gameModeOf(world_))
   {

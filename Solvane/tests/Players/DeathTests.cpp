@@ -182,4 +182,31 @@ TEST(PlayerDeath, NoDeathLeavesACreatureThatActs)
     EXPECT_FLOAT_EQ(body->GetComponent<RigidBody2D>()->GetVelocity().Length(), 0.0f);
   }
 }
+
+TEST(PlayerDeath, ACreatureDiesOnceEvenIfItsBodyIsHitAgain)
+{
+  GameWorld game;
+  game.StartMatch(TwoPlayers);
+  DeathLog log;
+  game.mode->Connect(GM_PLAYER_DIED, &log, &DeathLog::onDied);
+  PlayerInformation& bo = game.Player(1);
+  Entity* body = bo.entity;
+  HealthComponent* health = HealthOf(bo);
+  health->ApplyDamage(MakeVerbDamage(100.0f, 0, "shot"));
+  ASSERT_EQ(bo.stats.Get("deaths"), 1);
+  const std::size_t messages = game.log.messages.size();
+
+  // Something makes the fading body vulnerable again, and it is hit
+  health->SetInvulnerable(false);
+  health->ApplyDamage(MakeVerbDamage(10.0f, 0, "shot"));
+  EXPECT_EQ(bo.stats.Get("deaths"), 1);
+  EXPECT_EQ(game.Player(0).stats.Get("kills"), 1);
+  EXPECT_EQ(log.killers, std::vector<int>{0});
+  EXPECT_EQ(game.log.messages.size(), messages) << "no second death nor a health bar for the dead";
+  // Its respawn comes once, as the first death set it
+  game.Frames(200, 16);
+  ASSERT_NE(bo.entity, nullptr);
+  EXPECT_NE(bo.entity, body);
+  EXPECT_EQ(game.log.Messages("player-respawn").size(), 3u);
+}
 } // namespace
