@@ -1,22 +1,44 @@
 // A bot's two searches, each against the plain breadth-first search a first version would use:
 // one planning over eleven atoms and a dozen actions, and one path across the grid through cover
 // (the breadth-first search checks every move's line against the walls as it goes). Each pair
-// works on the same data and produces the same kind of result
+// works on the same data and produces the same kind of result. The path search is timed twice:
+// the grid's search alone, and the whole search a bot makes in a match, bodies gathered from the
+// physics world and all
+//
+//   build/bench/bench/bench_ai
 
+#include <AI/Bots/AIController.h>
+#include <AI/Bots/AIControllerSystem.h>
 #include <AI/Bots/PathGrid.h>
 #include <AI/Planner/GOAPAstar.h>
 #include <AI/Planner/Sensor.h>
+#include <Match/ComponentOrder.h>
+#include <Players/CharacterController.h>
 
 #include "BotScenes.h"
+
+#include <Velmor/Entity/Components/Transform.h>
+#include <Velmor/Entity/Entity.h>
+#include <Velmor/Entity/Managers/SystemManager.h>
+#include <Velmor/Entity/World.h>
+#include <Velmor/Physics/Collision/Collider.h>
+#include <Velmor/Physics/Collision/Shapes/BasePolygon.h>
+#include <Velmor/Physics/Collision/Shapes/Ellipse.h>
+#include <Velmor/Physics/Collision/Shapes/Polygon.h>
+#include <Velmor/Physics/Dynamics/RigidBody2D.h>
+#include <Velmor/Physics/Dynamics/Simulation.h>
+#include <Velmor/Systems/Headless/HeadlessHost.h>
 
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 using Velmor::Vector2;
+using Velmor::Vector3;
 
 namespace
 {
@@ -271,6 +293,103 @@ void BM_PathBreadthFirst(benchmark::State& state)
   state.counters["points"] = static_cast<double>(path.size());
 }
 BENCHMARK(BM_PathBreadthFirst)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The cover as a match holds it: static bodies of box colliders, a few kinematic bodies in the
+// lanes (what moves and blocks: a bomb, a shield), and the bot, a creature of radius 4.8 walked by
+// its character controller
+class CoverMatch
+{
+public:
+  CoverMatch()
+  {
+    static const bool ordered = []
+    {
+      SetComponentOrder();
+      return true;
+    }();
+    (void)ordered;
+    world_ = std::make_unique<Velmor::ECS::World>();
+    for (const BotScenes::WallBox& wall : Cover())
+      addBody(Velmor::BodyType::Static, (wall.min + wall.max) * 0.5f, box((wall.max - wall.min) * 0.5f));
+    const Vector2 moving[] = {{0.0f, -55.0f},  {58.0f, -58.0f}, {-55.0f, -20.0f},
+                              {10.0f, -10.0f}, {-20.0f, 30.0f}, {60.0f, 55.0f}};
+    for (const Vector2& at : moving)
+      addBody(Velmor::BodyType::Kinematic, at, circle(2.0f));
+
+    bot_ = addBody(Velmor::BodyType::Dynamic, Vector2(), circle(4.8f));
+    bot_->AddComponent(new CharacterController());
+    controller_ = new AIController();
+    bot_->AddComponent(controller_);
+    system_ = world_->GetSystemManager()->GetSystem<AIControllerSystem>();
+    bodies_ = world_->GetSystemManager()->GetSystem<Velmor::ECS::Simulation>()->GetBodies().size();
+  }
+
+  /// The bot stands at `from` and is sent to `to`; the system's next update finds the path
+  void Send(const Vector2& from, const Vector2& to)
+  {
+    bot_->GetTransform()->SetPosition(Vector3(from, 0.0f));
+    bot_->GetComponent<Velmor::ECS::RigidBody2D>()->UpdateBounds();
+    controller_->SetMoveTarget(to);
+  }
+  void Search() { system_->Process(bot_); }
+
+  const std::vector<Vector2>& GetPath() const { return controller_->GetPath(); }
+  const PathGrid& GetGrid() const { return system_->GetGrid(); }
+  std::size_t GetBodyCount() const { return bodies_; }
+
+private:
+  static Velmor::Collider* box(const Vector2& halfExtents)
+  {
+    static const Velmor::BasePolygon square({{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}});
+    auto* collider = new Velmor::Collider(new Velmor::Polygon(&square, "Square"));
+    collider->transform.scale = Vector3(halfExtents.x, halfExtents.y, 1.0f);
+    return collider;
+  }
+  static Velmor::Collider* circle(float radius)
+  {
+    auto* collider = new Velmor::Collider(new Velmor::Ellipse());
+    collider->transform.scale = Vector3(radius, radius, 1.0f);
+    return collider;
+  }
+  Velmor::ECS::Entity* addBody(Velmor::BodyType type, const Vector2& at, Velmor::Collider* collider)
+  {
+    Velmor::ECS::Entity* entity = world_->CreateEntity();
+    entity->GetTransform()->SetPosition(Vector3(at, 0.0f));
+    auto* body = new Velmor::ECS::RigidBody2D();
+    body->AddCollider(collider);
+    body->SetBodyType(type);
+    entity->AddComponent(body);
+    body->UpdateBounds();
+    return entity;
+  }
+
+  Velmor::HeadlessHost host_;
+  std::unique_ptr<Velmor::ECS::World> world_;
+  Velmor::ECS::Entity* bot_ = nullptr;
+  AIController* controller_ = nullptr;
+  AIControllerSystem* system_ = nullptr;
+  std::size_t bodies_ = 0;
+};
+
+// Everything a bot's search costs in a match: the bodies gathered from the physics world and
+// outlined, the walls compared with the last search's (the same, so not measured again), the
+// moving bodies measured, and the search with the creature's clearance. The peer is
+// BM_PathBreadthFirst over the same trips and walls
+void BM_PathInMatch(benchmark::State& state)
+{
+  const Trip& trip = Trips[state.range(0)];
+  CoverMatch match;
+  for (auto _ : state)
+  {
+    match.Send(trip.from, trip.to);
+    match.Search();
+    benchmark::DoNotOptimize(match.GetPath().data());
+  }
+  state.counters["points"] = static_cast<double>(match.GetPath().size());
+  state.counters["expanded"] = match.GetGrid().GetExpandedCount();
+  state.counters["bodies"] = static_cast<double>(match.GetBodyCount());
+}
+BENCHMARK(BM_PathInMatch)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 BENCHMARK_MAIN();
