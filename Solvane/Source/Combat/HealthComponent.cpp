@@ -24,9 +24,17 @@ float HealthComponent::ApplyDamage(const std::shared_ptr<DamageInfo>& damage)
   if (!damage || invulnerable_ || damage->amount == 0.0f)
     return health_;
 
+  // A modifier may add or remove modifiers as it runs: each step looks the next one up afresh and
+  // runs a copy. One removed during the hit no longer applies; one added waits for the next hit
   float amount = damage->amount;
-  for (const auto& [id, modifier] : modifiers_)
+  const int end = nextModifierId_;
+  for (auto next = modifiers_.begin(); next != modifiers_.end() && next->first < end;)
+  {
+    const int id = next->first;
+    const Modifier modifier = next->second;
     amount = modifier(amount);
+    next = modifiers_.upper_bound(id);
+  }
 
   health_ -= amount;
   if (health_ > maxHealth_)

@@ -38,7 +38,9 @@ public:
   /// nothing; any non-null record still becomes the last damage of its kind
   float ApplyDamage(const std::shared_ptr<DamageInfo>& damage);
 
-  /// Filters each later amount, in the order added; ids are never reused
+  /// Filters each later amount, in the order added; ids are never reused. A modifier may add or
+  /// remove modifiers while it runs: the removed ones skip the rest of the hit, the added ones
+  /// start with the next
   int AddDamageModifier(Modifier modifier);
   void RemoveDamageModifier(int id);
 

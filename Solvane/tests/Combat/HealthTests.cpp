@@ -118,6 +118,34 @@ TEST_F(HealthTest, ModifiersRunInOrderAfterTheZeroTest)
   EXPECT_EQ(absorbs, 2);
 }
 
+TEST_F(HealthTest, ModifiersMayAddAndRemoveModifiersDuringAHit)
+{
+  // A one-shot shield that gives way to a lasting one, and a halving that ends a later bonus
+  HealthComponent& health = Health();
+  int oneShot = -1;
+  int bonus = -1;
+  oneShot = health.AddDamageModifier(
+      [&](float d)
+      {
+        health.RemoveDamageModifier(oneShot);
+        health.AddDamageModifier([](float later) { return later - 1.0f; });
+        return d * 0.5f;
+      });
+  health.AddDamageModifier(
+      [&](float d)
+      {
+        health.RemoveDamageModifier(bonus);
+        return d;
+      });
+  bonus = health.AddDamageModifier([](float d) { return d + 100.0f; });
+
+  // Removed during the hit, the bonus no longer applies; the new modifier waits for the next hit
+  health.ApplyDamage(MakeVerbDamage(20.0f, 1, "shot"));
+  EXPECT_FLOAT_EQ(health.GetHealth(), 90.0f);
+  health.ApplyDamage(MakeVerbDamage(20.0f, 1, "shot"));
+  EXPECT_FLOAT_EQ(health.GetHealth(), 71.0f);
+}
+
 TEST_F(HealthTest, TheEndOfTheGameKillsThroughAnyShield)
 {
   HealthComponent& health = Health();
