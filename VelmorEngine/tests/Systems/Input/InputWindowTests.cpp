@@ -23,9 +23,14 @@ class WindowInputTest : public AppFixture
 protected:
   void SetUp() override
   {
-    if (!std::getenv("DISPLAY") || std::system("command -v xdotool > /dev/null") != 0)
-      GTEST_SKIP() << "needs an X display and xdotool";
+    if (!std::getenv("DISPLAY") ||
+        std::system("command -v xdotool > /dev/null && command -v xwininfo > /dev/null") != 0)
+      GTEST_SKIP() << "needs an X display, xdotool and xwininfo";
     AppFixture::SetUp();
+    // SDL on X drops a press that comes within 10 ms of the window gaining the focus, taking it for
+    // the click that focused the window. On a fast machine xdotool's press comes that soon after
+    // the focus the fixture gives; these presses are never that click
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     keyboard = app->AddSystem<KeyboardManager>();
     mouse = app->AddSystem<MouseManager>();
     InstallDesktopInput(*app);
@@ -91,6 +96,19 @@ TEST_F(WindowInputTest, HeldButtonsAndPosition)
   Xdotool("mousedown 3");
   EXPECT_TRUE(FrameUntil([&] { return mouse->IsButtonDown(MouseButton::Right); }));
   EXPECT_FALSE(mouse->IsButtonDown(MouseButton::Left));
+  Xdotool("mouseup 3");
+  EXPECT_TRUE(FrameUntil([&] { return !mouse->IsButtonDown(MouseButton::Right); }));
+}
+
+// The fast machine on any machine: the focus leaves and comes back just before the press, so SDL
+// reads the focus and the press in the same frame
+TEST_F(WindowInputTest, PressesRightAfterTheFocusComesBackCount)
+{
+  Xdotool("mousemove --window " + windowId + " 100 50");
+  ASSERT_TRUE(FrameUntil([&] { return mouse->GetPosition() == Vector2(100, 50); }));
+  Xdotool("windowfocus --sync $(xwininfo -root | awk '/Window id/ {print $4}')");
+  Xdotool("windowfocus --sync " + windowId + " mousedown 3");
+  EXPECT_TRUE(FrameUntil([&] { return mouse->IsButtonDown(MouseButton::Right); }));
   Xdotool("mouseup 3");
   EXPECT_TRUE(FrameUntil([&] { return !mouse->IsButtonDown(MouseButton::Right); }));
 }
