@@ -201,12 +201,13 @@ void PlayerSystem::onDied(void* sender, HealthEventArgs* args)
   if (victim->source == SOURCE_GAMEPAD && GamepadManager::Instance)
     GamepadManager::Instance->Vibrate(victim->gamepadIndex, 1.0f, TimeSpan(1500));
 
-  // The credit goes to the last player who hurt the victim, whatever finished it off
+  // The credit goes to the last player who hurt the victim, whatever finished it off; a player
+  // whose own hurt was the last one is credited to nobody
   PlayerInformation* killer = nullptr;
   if (std::shared_ptr<DamageInfo> last = health->GetLastDamage(DAMAGE_PLAYER))
   {
     auto found = players_.find(last->sender);
-    if (found != players_.end())
+    if (found != players_.end() && &found->second != victim)
     {
       killer = &found->second;
       killer->stats.Increment("kills");

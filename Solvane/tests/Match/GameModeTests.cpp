@@ -140,6 +140,28 @@ TEST(GameMode, NoDeathWithoutACreditedKillerEndsTheMatch)
   EXPECT_EQ(match.game.log.Overlays("game-post").size(), 0u);
 }
 
+TEST(GameMode, ASuicideCreditsNobodyAndWinsNothing)
+{
+  // Ana's own shot, alone or after Bo's: her last hurt is her own either way
+  for (bool hurtFirst : {false, true})
+  {
+    SCOPED_TRACE(hurtFirst ? "hurt by Bo first" : "alone");
+    ShownMatch match(R"("killsMax": 1)");
+    PlayerInformation& ana = match.game.Player(0);
+    if (hurtFirst)
+      match.Shoot(1, 0, 10.0f);
+    match.Shoot(0, 0);
+    EXPECT_EQ(ana.stats.Get("deaths"), 1);
+    EXPECT_EQ(ana.stats.Get("kills"), 0);
+    EXPECT_EQ(match.game.Player(1).stats.Get("kills"), 0);
+    EXPECT_EQ(match.game.mode->GetWinner(), nullptr);
+    const std::vector<Json> deaths = match.game.log.Messages("player-death");
+    ASSERT_EQ(deaths.size(), 1u);
+    EXPECT_TRUE(deaths[0]["killer"].is_null());
+    EXPECT_EQ(deaths[0]["message"].string_value(), "{} shot {Ana}");
+  }
+}
+
 TEST(GameMode, AWonMatchEndsOnItsTimeline)
 {
   ShownMatch match(R"("killsMax": 1)");
