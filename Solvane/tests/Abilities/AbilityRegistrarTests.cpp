@@ -99,7 +99,8 @@ TEST(AbilityRegistration, TheSixtyFifthTypeIsRefused)
   // The fillers took ids 12 to 63, one each, and left the places of the listed types not built yet
   EXPECT_EQ(fillerMasks(std::make_integer_sequence<int, MaxAbilityTypes>{}), ~std::uint64_t{0} << 12);
 
-  EXPECT_VELMOR_ASSERTION(AbilityRegistrar::Register<Trial<3>>("Gamma"), "Maximum number of abilities exceeded.");
+  EXPECT_VELMOR_ASSERTION(AbilityRegistrar::Register<Trial<3>>("Gamma"),
+                          "Maximum number of abilities exceeded.");
   EXPECT_FALSE(AbilityRegistrar::IsRegistered<Trial<3>>());
   EXPECT_FALSE(AbilityRegistrar::IsRegistered("Gamma"));
 }
