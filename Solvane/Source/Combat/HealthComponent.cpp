@@ -1,5 +1,7 @@
 #include <Combat/HealthComponent.h>
 
+#include <algorithm>
+
 const Velmor::ECS::ComponentRegistration<HealthComponent> HealthComponent::registration =
     Velmor::ECS::ComponentRegistration<HealthComponent>("HealthComponent")
         .Member("max", &HealthComponent::maxHealth_);
@@ -47,6 +49,18 @@ float HealthComponent::ApplyDamage(const std::shared_ptr<DamageInfo>& damage)
   // Again on every hit while at or below zero: whoever hears it makes the component invulnerable
   if (health_ <= 0.0f)
     Dispatch(HEALTH_DIED, &args);
+  return health_;
+}
+
+float HealthComponent::Heal(float amount)
+{
+  if (invulnerable_ || amount <= 0.0f || health_ >= maxHealth_)
+    return health_;
+  const float before = health_;
+  health_ = std::min(health_ + amount, maxHealth_);
+  HealthEventArgs args;
+  args.amount = before - health_;
+  Dispatch(HEALTH_DAMAGED, &args);
   return health_;
 }
 

@@ -38,6 +38,11 @@ public:
   /// nothing; any non-null record still becomes the last damage of its kind
   float ApplyDamage(const std::shared_ptr<DamageInfo>& damage);
 
+  /// Restores health up to the maximum. A heal is nobody's damage: no modifier sees it and it
+  /// becomes no last damage. Tells of it as HEALTH_DAMAGED with a null record and the negative
+  /// amount, so the health shown follows. Returns the health afterwards; ignored while invulnerable
+  float Heal(float amount);
+
   /// Filters each later amount, in the order added; ids are never reused. A modifier may add or
   /// remove modifiers while it runs: the removed ones skip the rest of the hit, the added ones
   /// start with the next

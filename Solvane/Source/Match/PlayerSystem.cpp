@@ -182,9 +182,12 @@ void PlayerSystem::onDamaged(void* sender, HealthEventArgs* args)
   postMessage("player-health", Json::object{{"player", victim->playerID},
                                             {"health", health->GetHealth() / health->GetMaxHealth()},
                                             {"damage", args->amount}});
+  // A heal (no record) is felt by no one
+  if (!args->damage)
+    return;
   if (victim->source == SOURCE_GAMEPAD && GamepadManager::Instance)
     GamepadManager::Instance->Vibrate(victim->gamepadIndex, 0.2f, TimeSpan(15));
-  if (args->damage && args->damage->kind == DAMAGE_PLAYER)
+  if (args->damage->kind == DAMAGE_PLAYER)
     entity->GetComponent<PlayerComponent>()->Bleed();
 }
 

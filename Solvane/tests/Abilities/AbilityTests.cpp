@@ -12,6 +12,7 @@
 #include <Players/TeamColours.h>
 
 #include <Velmor/Graphics/Renderable.h>
+#include <Velmor/Particles/ParticleEmitter.h>
 
 #include <Velmor/Testing/Failure.h>
 
@@ -108,6 +109,32 @@ TEST_F(AbilityTest, CheatsHealAndKillOnlyWhenSwitchedOn)
   Tap(SDL_SCANCODE_N);
   EXPECT_EQ(game.Player(0).stats.Get("kills"), 1);
   EXPECT_EQ(deaths.messages, std::vector<std::string>{"{sender} cheated"});
+}
+
+TEST_F(AbilityTest, TheCheatHealIsNobodysDamage)
+{
+  // Pat hurts Kim, Kim heals by the cheat, then the arena finishes Kim: the kill is Pat's
+  PlayerInformation& kim = game.Player(0);
+  Entity* body = kim.entity;
+  HealthComponent* health = body->GetComponent<HealthComponent>();
+  health->ApplyDamage(MakeVerbDamage(60.0f, 1, "shot"));
+  game.Frames(30);
+  ParticleEmitter* blood = body->GetComponent<PlayerComponent>()->GetBloodParticles();
+  ASSERT_FALSE(blood->emit);
+
+  Tap(SDL_SCANCODE_M);
+  game.log.messages.clear();
+  Tap(SDL_SCANCODE_L);
+  EXPECT_FLOAT_EQ(health->GetHealth(), 100.0f);
+  EXPECT_FALSE(blood->emit) << "a heal does not bleed";
+  const std::vector<Json> bars = game.log.Messages("player-health");
+  ASSERT_EQ(bars.size(), 1u);
+  EXPECT_EQ(bars[0]["health"].number_value(), 1.0);
+  EXPECT_EQ(health->GetLastDamage(DAMAGE_PLAYER)->sender, 1);
+
+  health->ApplyDamage(std::make_shared<VerbEnvironment>(200.0f, "dissolved"));
+  EXPECT_EQ(game.Player(1).stats.Get("kills"), 1);
+  EXPECT_EQ(kim.stats.Get("kills"), 0);
 }
 
 TEST_F(AbilityTest, SticksMoveAndTurnAPadPlayer)

@@ -146,6 +146,24 @@ TEST_F(HealthTest, ModifiersMayAddAndRemoveModifiersDuringAHit)
   EXPECT_FLOAT_EQ(health.GetHealth(), 71.0f);
 }
 
+TEST_F(HealthTest, AHealIsNobodysDamage)
+{
+  HealthComponent& health = Health();
+  HealthLog log(health);
+  auto shot = MakeVerbDamage(50.0f, 2, "shot");
+  health.ApplyDamage(shot);
+  health.AddDamageModifier([](float) { return 0.0f; });
+  // Up to the maximum and no further, untouched by modifiers, told with its (negative) amount
+  EXPECT_FLOAT_EQ(health.Heal(1000.0f), 100.0f);
+  EXPECT_EQ(health.GetLastDamage(DAMAGE_PLAYER), shot);
+  EXPECT_EQ(log.events, (std::vector<std::string>{"damaged 50", "damaged -50"}));
+  // Nothing to heal, or dead and invulnerable: silent
+  health.Heal(10.0f);
+  health.SetInvulnerable(true);
+  health.Heal(10.0f);
+  EXPECT_EQ(log.events.size(), 2u);
+}
+
 TEST_F(HealthTest, TheEndOfTheGameKillsThroughAnyShield)
 {
   HealthComponent& health = Health();

@@ -252,5 +252,5 @@ void Control::cheatHeal()
   if (player->stats.Get("cheats-toggle") == 0)
     return;
   if (HealthComponent* health = GetPlayerEntity()->GetComponent<HealthComponent>())
-    health->ApplyDamage(MakeVerbDamage(-1000.0f, 0, ""));
+    health->Heal(health->GetMaxHealth());
 }
