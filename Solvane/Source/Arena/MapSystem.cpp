@@ -279,23 +279,38 @@ void MapSystem::frothBatch()
     if (particles)
     {
       applyFrothRadius(*particles, stirred_ ? StirredFroth : CalmFroth);
-      frothEmitters_[id] = particles;
+      frothIds_.insert(id);
     }
+    World* world = world_;
     emitter->GetTimers()
         .Create(TimeSpan::FromSeconds(draw(3.0f, 15.0f)))
         .Completed(
-            [this, id, emitter]
+            [this, world, id]
             {
-              frothEmitters_.erase(id);
-              emitter->Delete();
+              frothIds_.erase(id);
+              if (Entity* found = world->GetEntityUnique(id))
+                found->Delete();
             });
   }
   timers_.Create(TimeSpan::FromSeconds(draw(2.0f, 10.0f))).Completed([this] { frothBatch(); });
 }
 
+std::map<std::uint32_t, ParticleEmitter*> MapSystem::GetFrothEmitters() const
+{
+  std::map<std::uint32_t, ParticleEmitter*> emitters;
+  for (std::uint32_t id : frothIds_)
+    if (Entity* entity = world_->GetEntityUnique(id))
+      if (ParticleEmitter* particles = entity->GetComponent<ParticleEmitter>())
+        emitters[id] = particles;
+  return emitters;
+}
+
 void MapSystem::setFrothRadius(float radius)
 {
-  for (auto& [id, emitter] : frothEmitters_)
+  const std::map<std::uint32_t, ParticleEmitter*> emitters = GetFrothEmitters();
+  // Whatever was deleted by others is forgotten here
+  std::erase_if(frothIds_, [&](std::uint32_t id) { return !emitters.contains(id); });
+  for (const auto& [id, emitter] : emitters)
     applyFrothRadius(*emitter, radius);
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 
 namespace Velmor
@@ -46,8 +47,8 @@ public:
   /// A death in the match: the froth is stirred until StirDuration after the latest one
   void Stir();
   bool IsStirred() const { return stirred_; }
-  /// The froth emitters alive, by their entity's unique id (ordered: stirring walks them)
-  const std::map<std::uint32_t, Velmor::ParticleEmitter*>& GetFrothEmitters() const { return frothEmitters_; }
+  /// The froth emitters alive now, by their entity's unique id
+  std::map<std::uint32_t, Velmor::ParticleEmitter*> GetFrothEmitters() const;
 
   /// Where a floater enters or leaves the solution: a ray along `direction` from a random point
   /// 10 units from the solution's centre meets the solution's box here
@@ -65,7 +66,9 @@ private:
   /// The entity holding the tag; its absence is an assertion that names the tag
   Velmor::ECS::Entity& tagged(const std::string& tag) const;
 
-  std::map<std::uint32_t, Velmor::ParticleEmitter*> frothEmitters_;
+  // The froth emitters' entities by unique id: a deleted entity's record is recycled, so each use
+  // looks them up again and forgets those gone
+  std::set<std::uint32_t> frothIds_;
   bool stirred_ = false;
   Velmor::TimerID stirTimer_;
   Velmor::TweenID hazeTween_;

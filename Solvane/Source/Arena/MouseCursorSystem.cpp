@@ -40,13 +40,20 @@ void MouseCursorSystem::SetVisible(bool visible)
 
 void MouseCursorSystem::onWorldLoaded(void*, EventArgs*)
 {
-  cursor_ = world_->GetEntityByTag("MouseCursor");
-  if (!cursor_)
+  Entity* cursor = world_->GetEntityByTag("MouseCursor");
+  if (!cursor)
   {
-    cursor_ = world_->CreateEntity("MouseCursor");
+    cursor = world_->CreateEntity("MouseCursor");
     // Tagged like a world file's cursor, so Control, which cannot know this system, finds it
-    cursor_->SetTag("MouseCursor");
+    cursor->SetTag("MouseCursor");
   }
+  cursorId_ = cursor->GetUniqueID();
+  hasCursor_ = true;
+}
+
+Entity* MouseCursorSystem::GetCursor() const
+{
+  return hasCursor_ ? world_->GetEntityUnique(cursorId_) : nullptr;
 }
 
 void MouseCursorSystem::onFocusChanged(void*, FocusChangedArgs* args)
@@ -64,10 +71,11 @@ void MouseCursorSystem::onFocusChanged(void*, FocusChangedArgs* args)
 
 void MouseCursorSystem::onUpdate(void*, EventArgs*)
 {
-  if (!cursor_ || !MouseManager::Instance)
+  Entity* cursor = GetCursor();
+  if (!cursor || !MouseManager::Instance)
     return;
   const Vector2 world = world_->GetCamera().ScreenToWorld(MouseManager::Instance->GetPosition());
-  Transform* transform = cursor_->GetTransform();
+  Transform* transform = cursor->GetTransform();
   Vector3 position(world.x, world.y, 1.0f);
   if (Transform* parent = transform->GetParent())
   {
@@ -80,8 +88,9 @@ void MouseCursorSystem::onUpdate(void*, EventArgs*)
 
 void MouseCursorSystem::showCursor(bool shown)
 {
-  if (!cursor_)
+  Entity* cursor = GetCursor();
+  if (!cursor)
     return;
-  if (Renderable* renderable = cursor_->GetComponent<Renderable>())
+  if (Renderable* renderable = cursor->GetComponent<Renderable>())
     renderable->SetVisible(shown);
 }

@@ -3,6 +3,8 @@
 #include <Velmor/Entity/Managers/SystemManager.h>
 #include <Velmor/Entity/Systems/EntitySystem.h>
 
+#include <cstdint>
+
 namespace Velmor::ECS
 {
 class Entity;
@@ -21,7 +23,8 @@ public:
   /// Kept for the times the match has the focus; applied now if there is a cursor
   void SetVisible(bool visible);
   bool IsVisible() const { return visible_; }
-  Velmor::ECS::Entity* GetCursor() const { return cursor_; }
+  /// The cursor entity, or null when there is none (any more)
+  Velmor::ECS::Entity* GetCursor() const;
 
 private:
   void onWorldLoaded(void* sender, Velmor::EventArgs* args);
@@ -30,5 +33,7 @@ private:
   void showCursor(bool shown);
 
   bool visible_ = true;
-  Velmor::ECS::Entity* cursor_ = nullptr;
+  // Kept by unique id: an entity's record is recycled once it is deleted
+  std::uint32_t cursorId_ = 0;
+  bool hasCursor_ = false;
 };

@@ -159,4 +159,22 @@ TEST(MouseCursor, ShownOnlyWhileTheMatchHasTheFocusAndTheLastSettingWantsIt)
     EXPECT_EQ(world.cursor->IsVisible(), step.wanted);
   }
 }
+
+TEST(MouseCursor, ACursorDeletedIsForgottenThoughItsSlotIsTakenAgain)
+{
+  CursorWorld world;
+  world.cursorEntity->Delete();
+  world.game.Frame();
+  // The next entity may well take the cursor's slot; the system must not take it for the cursor
+  Entity* other = world.game.world->CreateEntityFromJson(
+      Json::object{{".components", Json::array{Json::object{{".type", "Renderable"}, {"layer", 3}}}}});
+  other->GetTransform()->SetPosition(Vector3(7.0f, 8.0f, 0.0f));
+  EXPECT_EQ(world.cursor->GetCursor(), nullptr);
+  world.cursor->SetVisible(false);
+  world.Focus(true);
+  world.game.Frames(2);
+  EXPECT_TRUE(other->GetComponent<Renderable>()->IsVisible());
+  EXPECT_FLOAT_EQ(other->GetTransform()->GetWorldPosition().x, 7.0f);
+  EXPECT_FLOAT_EQ(other->GetTransform()->GetWorldPosition().y, 8.0f);
+}
 } // namespace

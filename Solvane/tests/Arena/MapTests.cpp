@@ -264,6 +264,24 @@ TEST(Arena, DeathsStirTheFrothUntilFiveSecondsAfterTheLast)
   EXPECT_EQ(calmings, 1);
 }
 
+TEST(Arena, FrothDeletedByOthersIsForgotten)
+{
+  ArenaWorld arena;
+  for (int frame = 0; frame < 700 && arena.map->GetFrothEmitters().empty(); ++frame)
+    arena.game.Frame(16);
+  ASSERT_FALSE(arena.map->GetFrothEmitters().empty());
+  const std::uint32_t gone = arena.map->GetFrothEmitters().begin()->first;
+  arena.game.world->GetEntityUnique(gone)->Delete();
+  arena.game.Frame(16);
+  // Whoever takes its slot is not stirred as froth
+  for (int i = 0; i < 4; ++i)
+    arena.game.world->CreateEntity();
+  EXPECT_EQ(arena.map->GetFrothEmitters().count(gone), 0u);
+  arena.map->Stir();
+  for (const auto& [id, emitter] : arena.map->GetFrothEmitters())
+    EXPECT_EQ(MiddleRadius(*emitter), MapSystem::StirredFroth);
+}
+
 TEST(Arena, FloatersEnterAndLeaveOnTheSolutionsBox)
 {
   ArenaWorld arena;
