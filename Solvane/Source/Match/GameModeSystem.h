@@ -51,8 +51,6 @@ enum class MatchEnding
 class GameModeSystem : public Velmor::ECS::EntitySystem, public Velmor::EventDispatcher<GameModeEvent>
 {
 public:
-  static constexpr int DefaultKillsMax = MatchConfig::DefaultKillsMax;
-
   explicit GameModeSystem(Velmor::ECS::World* world);
 
   void OnInitialize() override;

@@ -5,7 +5,6 @@
 
 #include <Velmor/Entity/Components/Transform.h>
 #include <Velmor/Entity/Entity.h>
-#include <Velmor/Entity/Filter.h>
 #include <Velmor/Entity/Managers/EntityManager.h>
 #include <Velmor/Entity/Managers/SystemManager.h>
 #include <Velmor/Entity/World.h>
@@ -79,10 +78,6 @@ void applyAxis(VirtualGamepad pad, Vector2& left, Vector2& right, PadStep::Axis 
 }
 } // namespace
 
-class HeadlessMatch::Host : public HeadlessHost
-{
-};
-
 class HeadlessMatch::Sink : public MatchEventSink
 {
 public:
@@ -109,7 +104,8 @@ private:
 HeadlessMatch::HeadlessMatch(MatchConfig config, PadScript input, HeadlessMatchSettings settings,
                              EventCallback onEvent)
     : config_(std::move(config)), input_(std::move(input)), settings_(settings),
-      host_(std::make_unique<Host>()), sink_(std::make_unique<Sink>(*this)), onEvent_(std::move(onEvent))
+      host_(std::make_unique<HeadlessHost>()), sink_(std::make_unique<Sink>(*this)),
+      onEvent_(std::move(onEvent))
 {
   // Every player of the configuration plays with a pad of the script
   for (MatchPlayer& player : config_.players)
@@ -245,7 +241,7 @@ void HeadlessMatch::applyInput()
 
 void HeadlessMatch::foldFrame()
 {
-  for (Entity* entity : world_->GetEntities(Filter()))
+  for (Entity* entity : world_->GetEntityManager()->GetActiveEntities())
   {
     const Transform* transform = entity->GetTransform();
     const Vector3& position = transform->GetWorldPosition();

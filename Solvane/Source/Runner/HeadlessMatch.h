@@ -21,10 +21,14 @@
 
 class GameModeSystem;
 
-namespace Velmor::ECS
+namespace Velmor
+{
+class HeadlessHost;
+namespace ECS
 {
 class World;
 }
+} // namespace Velmor
 
 struct HeadlessMatchSettings
 {
@@ -76,7 +80,6 @@ public:
   bool IsOver() const { return over_; }
 
 private:
-  class Host;
   class Sink;
 
   void applyInput();
@@ -85,7 +88,7 @@ private:
   MatchConfig config_;
   PadScript input_;
   HeadlessMatchSettings settings_;
-  std::unique_ptr<Host> host_;
+  std::unique_ptr<Velmor::HeadlessHost> host_;
   std::unique_ptr<Sink> sink_;
   std::unique_ptr<Velmor::ECS::World> world_;
   GameModeSystem* mode_ = nullptr;
