@@ -3,6 +3,7 @@
 #include <Abilities/AbilityManager.h>
 #include <Abilities/Conditions.h>
 #include <Abilities/PlayerComponent.h>
+#include <Abilities/Shared/AbilityComponents.h>
 
 #include <Velmor/Entity/Entity.h>
 #include <Velmor/Entity/World.h>
@@ -114,6 +115,13 @@ bool Ability::HasInputFocus() const
 {
   const World* world = GetWorld();
   return !world || world->HasFocus();
+}
+
+Entity* Ability::CreateEntity(const std::string& templateName)
+{
+  Entity* entity = GetWorld()->CreateEntity(templateName);
+  entity->AddComponent(new CreatorComponent(GetPlayerEntity()->GetUniqueID()));
+  return entity;
 }
 
 void Ability::onGamepadButton(void*, GamepadButtonArgs* args)

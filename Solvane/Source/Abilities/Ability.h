@@ -72,6 +72,8 @@ public:
   Velmor::ECS::World* GetWorld() const;
   /// Whether the screen showing the match has the input focus (a world without a screen has it)
   bool HasInputFocus() const;
+  /// An entity from the template, with a CreatorComponent naming the player entity
+  Velmor::ECS::Entity* CreateEntity(const std::string& templateName);
 
 protected:
   Velmor::TimerGroup timers_;

@@ -6,6 +6,7 @@
 #include <Abilities/AbilityManager.h>
 #include <Abilities/Control/Control.h>
 #include <Abilities/PlayerComponent.h>
+#include <Abilities/Shared/AbilityComponents.h>
 #include <Abilities/Shoot/Shoot.h>
 #include <Combat/HealthComponent.h>
 #include <Players/CharacterController.h>
@@ -197,6 +198,26 @@ TEST_F(AbilityTest, AStunSpinsItsImageAndIgnoresAnotherUntilItEnds)
   EXPECT_FALSE(control->IsStunned());
   EXPECT_TRUE(control->stunnable);
   EXPECT_TRUE(image->IsDeleting() || !image->IsActive());
+}
+
+TEST_F(AbilityTest, WhatAnAbilityMakesNamesItsPlayerUntilThePlayerIsGone)
+{
+  Entity* pat = game.Player(1).entity;
+  Control* control = pat->GetComponent<PlayerComponent>()->GetAbilities().Get<Control>();
+  Entity* made = control->CreateEntity("StunImage");
+  ASSERT_NE(made->GetComponent<Renderable>(), nullptr) << "made from the template";
+  const CreatorComponent* creator = made->GetComponent<CreatorComponent>();
+  ASSERT_NE(creator, nullptr);
+  EXPECT_EQ(creator->creator, pat->GetUniqueID());
+  EXPECT_EQ(creator->FindCreator(), pat);
+
+  // Pat dies and comes back: the made thing outlives the body it named and names nobody, even
+  // where the body's record went to another entity
+  pat->GetComponent<HealthComponent>()->ApplyDamage(std::make_shared<VerbEndGame>());
+  game.Frames(200);
+  ASSERT_NE(game.Player(1).entity, nullptr);
+  ASSERT_TRUE(made->IsActive());
+  EXPECT_EQ(creator->FindCreator(), nullptr);
 }
 
 TEST(ControlKeys, FirstMatchOfTheHeldKeys)
