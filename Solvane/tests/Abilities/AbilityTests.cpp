@@ -10,10 +10,14 @@
 #include <Abilities/Shoot/Shoot.h>
 #include <Combat/HealthComponent.h>
 #include <Players/CharacterController.h>
+#include <Players/PlayerCreatorComponent.h>
 #include <Players/TeamColours.h>
 
 #include <Velmor/Graphics/Renderable.h>
 #include <Velmor/Particles/ParticleEmitter.h>
+#include <Velmor/Physics/Collision/Collider.h>
+#include <Velmor/Physics/Collision/Shapes/Ellipse.h>
+#include <Velmor/Physics/Dynamics/RigidBody2D.h>
 
 #include <Velmor/Testing/Failure.h>
 
@@ -186,7 +190,7 @@ TEST_F(AbilityTest, AStunSpinsItsImageAndIgnoresAnotherUntilItEnds)
   // The newest child: after the collider and the blood emitter
   Entity* image = pat->GetTransform()->GetChildren().back()->GetEntity();
   ASSERT_NE(image, nullptr);
-  EXPECT_EQ(image->GetComponent<Renderable>()->GetTint().g, GetTeamColour(1).g);
+  EXPECT_EQ(image->GetComponent<Renderable>()->GetTint(), GetTeamColour(1));
 
   control->Stun(5.0f);
   game.Frames(30);
@@ -198,6 +202,56 @@ TEST_F(AbilityTest, AStunSpinsItsImageAndIgnoresAnotherUntilItEnds)
   EXPECT_FALSE(control->IsStunned());
   EXPECT_TRUE(control->stunnable);
   EXPECT_TRUE(image->IsDeleting() || !image->IsActive());
+}
+
+TEST_F(AbilityTest, TouchingAStunningThingStunsForItsDurationUnlessItIsTheTouchersOwn)
+{
+  // Pat (player 1) walks into things of Kim's (0), his own and nobody's
+  struct Case
+  {
+    const char* what;
+    bool stuns;
+    int creator;
+    bool stunned;
+  };
+  const Case cases[] = {
+      {"a stunning thing of nobody's", true, -1, true},
+      {"a stunning thing of Kim's", true, 0, true},
+      {"a stunning thing of Pat's own", true, 1, false},
+      {"a thing that does not stun", false, -1, false},
+  };
+  Entity* pat = game.Player(1).entity;
+  Control* control = pat->GetComponent<PlayerComponent>()->GetAbilities().Get<Control>();
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    ASSERT_FALSE(control->IsStunned());
+    Entity* thing = game.world->CreateEntity();
+    thing->GetTransform()->SetPosition(pat->GetTransform()->GetWorldPosition());
+    thing->GetTransform()->SetScale(Vector3(3.0f, 3.0f, 1.0f));
+    RigidBody2D* body = new RigidBody2D();
+    body->AddCollider(new Collider(new Ellipse()));
+    body->SetBodyType(BodyType::Static);
+    thing->AddComponent(body);
+    if (c.stuns)
+      thing->AddComponent(new StunComponent(0.5f));
+    if (c.creator >= 0)
+      thing->AddComponent(new PlayerCreatorComponent(c.creator));
+    game.Frames(3);
+    EXPECT_EQ(control->IsStunned(), c.stunned);
+    thing->Delete();
+    if (!c.stunned)
+      continue;
+    // The image spins on Pat in his colour for the component's half second
+    Entity* image = pat->GetTransform()->GetChildren().back()->GetEntity();
+    EXPECT_EQ(image->GetComponent<Renderable>()->GetTint(), GetTeamColour(1));
+    EXPECT_FALSE(control->stunnable);
+    game.Frames(22);
+    EXPECT_TRUE(control->IsStunned()) << "after 0.4 s";
+    game.Frames(13);
+    EXPECT_FALSE(control->IsStunned()) << "after 0.6 s";
+    EXPECT_TRUE(control->stunnable);
+  }
 }
 
 TEST_F(AbilityTest, WhatAnAbilityMakesNamesItsPlayerUntilThePlayerIsGone)

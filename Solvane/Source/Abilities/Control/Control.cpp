@@ -2,6 +2,7 @@
 
 #include <Abilities/AbilityManager.h>
 #include <Abilities/PlayerComponent.h>
+#include <Abilities/Shared/AbilityComponents.h>
 #include <Combat/HealthComponent.h>
 #include <Players/CharacterController.h>
 #include <Players/PlayerCreatorComponent.h>
@@ -167,7 +168,8 @@ void Control::onContact(void*, CollisionEventArgs* args)
   if (PlayerCreatorComponent* creator = other->GetComponent<PlayerCreatorComponent>())
     if (creator->creator == player->playerID)
       return;
-  // Stunning bombs and shields bring a StunComponent; they call Stun from here when they exist
+  if (const StunComponent* stun = other->GetComponent<StunComponent>())
+    Stun(stun->duration);
 }
 
 void Control::Stun(float seconds)
