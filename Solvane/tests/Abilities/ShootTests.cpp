@@ -4,7 +4,7 @@
 #include "InputTestSupport.h"
 
 #include <Abilities/PlayerComponent.h>
-#include <Abilities/Shoot/Projectile.h>
+#include <Abilities/Shared/Projectile.h>
 #include <Abilities/Shoot/Shoot.h>
 #include <Combat/DamageComponent.h>
 #include <Combat/HealthComponent.h>

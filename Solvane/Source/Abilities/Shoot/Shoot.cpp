@@ -3,22 +3,15 @@
 #include <Abilities/AbilityManager.h>
 #include <Abilities/Conditions.h>
 #include <Abilities/PlayerComponent.h>
-#include <Abilities/Shoot/Projectile.h>
-#include <Combat/DamageComponent.h>
+#include <Abilities/Shared/Projectile.h>
 #include <Players/PlayerEvents.h>
 #include <Players/TeamColours.h>
 
-#include <Velmor/Entity/Components/Transform.h>
 #include <Velmor/Entity/Entity.h>
-#include <Velmor/Entity/Managers/SystemManager.h>
-#include <Velmor/Entity/World.h>
 #include <Velmor/Graphics/Renderable.h>
-#include <Velmor/Physics/Dynamics/Simulation.h>
 #include <Velmor/Systems/Input/GamepadManager.h>
 #include <Velmor/Systems/Input/KeyboardManager.h>
 #include <Velmor/Systems/Input/MouseManager.h>
-
-#include <cmath>
 
 using namespace Velmor;
 using namespace Velmor::ECS;
@@ -74,25 +67,15 @@ void Shoot::onFrame(void*, PlayerFrameArgs*)
 void Shoot::Fire()
 {
   PlayerInformation* shooter = GetPlayerInformation();
-  if (coolingDown || !shooter)
+  if (cooldown.IsCoolingDown() || !shooter)
     return;
   Entity* player = GetPlayerEntity();
-  Transform* transform = player->GetTransform();
-  const float angle = transform->rotation.z;
-  const Vector2 direction(std::cos(angle), std::sin(angle));
-  const Vector3 muzzle = transform->GetWorldMatrix() * Vector3(0.1f, 0.0f, 1.0f);
-  coolingDown = true;
-
-  World* world = player->GetWorld();
-  Entity* projectile = CreateProjectile(world, *shooter, "DefaultProjectile", direction * projectileSpeed,
-                                        Vector2(muzzle.x, muzzle.y), ProjectileContact::Default);
-  if (Simulation* simulation = world->GetSystemManager()->GetSystem<Simulation>())
-    simulation->SetIgnoreCollision(projectile, player, true);
-  projectile->AddComponent(new DamageComponent(MakeVerbDamage(damage, shooter->playerID, PickShotVerb())));
+  const Muzzle muzzle = GetMuzzle(*player);
+  Entity* projectile = FireShot(*player, *shooter, muzzle.direction * projectileSpeed, muzzle.position,
+                                damage, ProjectileContact::Default);
   if (Renderable* renderable = projectile->GetComponent<Renderable>())
     renderable->SetTint(GetTeamColour(shooter->teamID));
-
-  timers_.Create(fireInterval).Completed([this] { coolingDown = false; });
+  cooldown.Start(fireInterval);
   fireSound_.Start();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <Abilities/Ability.h>
+#include <Abilities/Shared/Cooldown.h>
 
 #include <Velmor/Systems/Audio/SoundCue.h>
 #include <Velmor/Utilities/TimeSpan.h>
@@ -29,7 +30,8 @@ public:
   float projectileSpeed = 100.0f;
   float damage = 5.0f;
   float cheatDamage = std::numeric_limits<float>::max();
-  bool coolingDown = false;
+  /// Running for fireInterval after each shot
+  Cooldown cooldown{timers_};
   /// Squared right-stick length beyond which a gamepad player fires
   float aimThreshold = 0.0025f;
 

@@ -1,6 +1,8 @@
-#include <Abilities/Shoot/Projectile.h>
+#include <Abilities/Shared/Projectile.h>
 
 #include <Abilities/PlayerComponent.h>
+#include <Abilities/Shared/AbilityComponents.h>
+#include <Abilities/Shared/Verbs.h>
 #include <Combat/DamageComponent.h>
 #include <Combat/HealthComponent.h>
 #include <Players/PlayerCreatorComponent.h>
@@ -9,6 +11,7 @@
 
 #include <Velmor/Entity/Components/Transform.h>
 #include <Velmor/Entity/Entity.h>
+#include <Velmor/Entity/Managers/SystemManager.h>
 #include <Velmor/Entity/World.h>
 #include <Velmor/Math/VelmorMath.h>
 #include <Velmor/Particles/ParticleEmitter.h>
@@ -17,7 +20,7 @@
 #include <Velmor/Systems/Audio/SoundCue.h>
 
 #include <algorithm>
-#include <cstdlib>
+#include <cmath>
 
 using namespace Velmor;
 using namespace Velmor::ECS;
@@ -35,14 +38,6 @@ bool inGroup(const Entity* entity, const std::string& group)
 {
   const std::vector<std::string>& groups = entity->GetGroups();
   return std::find(groups.begin(), groups.end(), group) != groups.end();
-}
-
-bool hasComponentNamed(const Entity* entity, const char* name)
-{
-  // Types that arrive with later abilities are asked for by name: a type that is not registered
-  // is on nobody
-  std::uint64_t mask = 0;
-  return ComponentRegistrar::GetMask(name, mask) && mask != 0 && entity->HasComponent(mask);
 }
 
 /// The projectile's own things and its shooter: the shooter's creature (also after a respawn) and
@@ -125,8 +120,8 @@ struct ProjectileContacts
     Entity* other = args ? args->other : nullptr;
     if (!other || projectile->IsDeleting() || isShootersOwn(projectile, other))
       return;
-    if (other->HasComponent<DamageComponent>() || hasComponentNamed(other, "MineComponent") ||
-        hasComponentNamed(other, "AOEComponent"))
+    if (other->HasComponent<DamageComponent>() || other->HasComponent<MineComponent>() ||
+        other->HasComponent<AOEComponent>())
       return;
     hurtAndBounce(projectile, other);
   }
@@ -166,8 +161,21 @@ Entity* CreateProjectile(World* world, const PlayerInformation& shooter, const s
   return projectile;
 }
 
-const std::string& PickShotVerb()
+Muzzle GetMuzzle(const Entity& creature)
 {
-  static const std::string verbs[] = {"shot", "popped", "put a hole in"};
-  return verbs[Math::Rand() / 16383];
+  Transform* transform = creature.GetTransform();
+  const float angle = transform->rotation.z;
+  const Vector3 muzzle = transform->GetWorldMatrix() * Vector3(0.1f, 0.0f, 1.0f);
+  return {Vector2(muzzle.x, muzzle.y), Vector2(std::cos(angle), std::sin(angle))};
+}
+
+Entity* FireShot(Entity& creature, const PlayerInformation& shooter, const Vector2& velocity,
+                 const Vector2& position, float damage, ProjectileContact contact)
+{
+  World* world = creature.GetWorld();
+  Entity* projectile = CreateProjectile(world, shooter, "DefaultProjectile", velocity, position, contact);
+  if (Simulation* simulation = world->GetSystemManager()->GetSystem<Simulation>())
+    simulation->SetIgnoreCollision(projectile, &creature, true);
+  projectile->AddComponent(new DamageComponent(MakeVerbDamage(damage, shooter.playerID, PickShotVerb())));
+  return projectile;
 }
