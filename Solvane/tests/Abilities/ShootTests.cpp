@@ -1,7 +1,6 @@
 // Shoot and its projectiles, fired from pads on SDL virtual joysticks in a real world with physics
 
-#include "GameTestSupport.h"
-#include "InputTestSupport.h"
+#include "PadMatchTest.h"
 
 #include <Abilities/PlayerComponent.h>
 #include <Abilities/Shared/Projectile.h>
@@ -20,60 +19,28 @@
 #include <set>
 
 using namespace GameTesting;
-using InputTesting::VirtualJoystick;
 
 namespace
 {
-constexpr Sint16 Full = 32767;
-
-/// Ana on pad 0 at the left facing right, Bo on pad 1 at the right
-class ShootTest : public ::testing::Test
+/// Ana on pad 0 at the left facing right, Bo on pad 1 at the right, in a match that allows cheats
+class ShootTest : public PadMatchTest
 {
 protected:
   void SetUp() override
   {
-    game.Frame();
-    game.StartMatch(R"([{"name": "Ana", "id": 0, "source": 1, "gamepadIndex": 0},
-                        {"name": "Bo", "id": 1, "source": 1, "gamepadIndex": 1}])");
+    Start(R"([{"name": "Ana", "id": 0, "source": 1, "gamepadIndex": 0},
+              {"name": "Bo", "id": 1, "source": 1, "gamepadIndex": 1}])",
+          R"("cheats": true)");
     Place(Ana(), -40, 0);
     Place(Bo(), 40, 0);
     game.Frame();
   }
 
-  Entity* Ana() { return game.Player(0).entity; }
-  Entity* Bo() { return game.Player(1).entity; }
-  static void Place(Entity* entity, float x, float y)
-  {
-    entity->GetTransform()->SetPosition(Vector3(x, y, 0.0f));
-    entity->GetTransform()->rotation.z = 0.0f;
-    entity->GetTransform()->UpdateRotation();
-    entity->GetComponent<RigidBody2D>()->UpdateBounds();
-  }
-  std::vector<Entity*> Projectiles()
-  {
-    std::vector<Entity*> found;
-    for (Entity* entity : game.world->GetEntities(Filter().All<PlayerCreatorComponent>()))
-      if (!entity->IsDeleting())
-        found.push_back(entity);
-    return found;
-  }
-  void Aim(float x, float y)
-  {
-    pad.SetAxis(SDL_CONTROLLER_AXIS_RIGHTX, static_cast<Sint16>(x * Full));
-    pad.SetAxis(SDL_CONTROLLER_AXIS_RIGHTY, static_cast<Sint16>(-y * Full));
-  }
-  void Click(SDL_GameControllerButton button)
-  {
-    pad.SetButton(button, true);
-    game.Frame();
-    pad.SetButton(button, false);
-    game.Frame();
-  }
-  float HealthOf(Entity* entity) { return entity->GetComponent<HealthComponent>()->GetHealth(); }
-
-  VirtualJoystick pad;
-  VirtualJoystick otherPad;
-  GameWorld game;
+  Entity* Ana() { return Creature(0); }
+  Entity* Bo() { return Creature(1); }
+  /// Ana's right stick
+  void Aim(float x, float y) { PadMatchTest::Aim(0, x, y); }
+  void Click(SDL_GameControllerButton button) { Button(0, button); }
 };
 
 TEST_F(ShootTest, HoldingFireShootsOncePerCooldown)
@@ -112,11 +79,11 @@ TEST_F(ShootTest, AutoShootFiresOnTheTriggerInsteadOfTheStick)
   Aim(0.3f, 0);
   game.Frames(20);
   EXPECT_EQ(game.world->GetEntities(Filter().All<DamageComponent>()).size(), before);
-  pad.SetAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, Full);
+  pads[0].SetAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, Full);
   game.Frame();
   EXPECT_EQ(game.world->GetEntities(Filter().All<DamageComponent>()).size(), before + 1);
 
-  pad.SetAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, -32768);
+  pads[0].SetAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, -32768);
   Click(SDL_CONTROLLER_BUTTON_RIGHTSTICK);
   EXPECT_EQ(game.Player(0).stats.Get("shoot-auto-toggle"), 0);
 }

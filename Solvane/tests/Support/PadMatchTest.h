@@ -28,11 +28,12 @@ class PadMatchTest : public ::testing::Test
 protected:
   static constexpr Sint16 Full = 32767;
 
-  /// A frame for the pads to be seen, then the match with these players (a JSON array)
-  void Start(const std::string& players)
+  /// A frame for the pads to be seen, then the match with these players (a JSON array) and any
+  /// extra keys of the match configuration
+  void Start(const std::string& players, const std::string& extra = "")
   {
     game.Frame();
-    game.StartMatch(players);
+    game.StartMatch(players, extra);
   }
 
   Entity* Creature(int id) { return game.Player(id).entity; }
@@ -90,5 +91,20 @@ protected:
 
   VirtualJoystick pads[2];
   GameWorld game;
+};
+/// A keyboard player, Kim (0), Pat on pad 0 (1) and Sam on pad 1 (2), in a match that allows cheats
+class KeyboardAndPadsTest : public PadMatchTest
+{
+protected:
+  void SetUp() override
+  {
+    Start(R"([{"name": "Kim", "id": 0, "source": 0},
+              {"name": "Pat", "id": 1, "source": 1, "gamepadIndex": 0},
+              {"name": "Sam", "id": 2, "source": 1, "gamepadIndex": 1}])",
+          R"("cheats": true)");
+    game.Frame();
+  }
+
+  int Cheats(int id) { return game.Player(id).stats.Get("cheats-toggle"); }
 };
 } // namespace GameTesting
