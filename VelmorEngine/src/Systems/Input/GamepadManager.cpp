@@ -132,23 +132,16 @@ bool GamepadManager::ConnectDevice(GamepadDeviceId device, std::size_t slot)
   while (physical_.size() < slot + 1)
     physical_.emplace_back();
 
-  // The newcomer takes the slot; the older one moves to the first free slot rather than going dead
+  // Device numbers close up after an unplug, so a pad plugged in later may be given a number whose
+  // slot is still in use. The pad in it stays where its player knows it; the newcomer takes the first
+  // free slot, which is the one an unplugged pad left
   if (physical_[slot].connected)
   {
-    std::size_t freeSlot = 0;
-    while (freeSlot < physical_.size() && (freeSlot == slot || physical_[freeSlot].connected))
-      ++freeSlot;
-    if (freeSlot == physical_.size())
+    slot = 0;
+    while (slot < physical_.size() && physical_[slot].connected)
+      ++slot;
+    if (slot == physical_.size())
       physical_.emplace_back();
-
-    raiseConnection(static_cast<GamepadIndex>(slot), false);
-    Gamepad& older = physical_[slot];
-    Gamepad& moved = physical_[freeSlot];
-    moved.connected = true;
-    moved.device = older.device;
-    moved.state = older.state;
-    older = Gamepad{};
-    raiseConnection(static_cast<GamepadIndex>(freeSlot), true);
   }
 
   Gamepad& gamepad = physical_[slot];

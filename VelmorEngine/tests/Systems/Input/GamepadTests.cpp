@@ -178,29 +178,34 @@ TEST_F(GamepadTest, SticksAndTriggersPressTheirButtonsAtHalfWay)
   EXPECT_FLOAT_EQ(gamepads->GetState(0)->GetStickLeft().x, Raw(0.7f) / 32767.0f);
 }
 
-TEST_F(GamepadTest, RenumberedControllerMovesAsideForTheNewcomer)
+TEST_F(GamepadTest, APadPluggedInAfterAnUnplugTakesTheFreeSlotAndNobodyMoves)
 {
-  VirtualJoystick first, second;
+  VirtualJoystick first, second, third;
   Frame();
   first.Unplug();
   Frame();
-  // SDL now has the second controller at device 0, so the next one arrives at device 1: its slot
-  VirtualJoystick third;
-  ASSERT_EQ(third.device, 1);
+  // SDL now has the others at devices 0 and 1, so the next one arrives at device 2, the third's slot
+  VirtualJoystick fourth;
+  ASSERT_EQ(fourth.device, 2);
   Frame();
-  EXPECT_THAT(log->Take(), ElementsAre(Connected(0), Connected(1), Disconnected(0), Disconnected(1),
-                                       Connected(0), Connected(1)));
+  EXPECT_THAT(log->Take(),
+              ElementsAre(Connected(0), Connected(1), Connected(2), Disconnected(0), Connected(0)));
 
   second.SetButton(SDL_CONTROLLER_BUTTON_X, true);
   third.SetButton(SDL_CONTROLLER_BUTTON_Y, true);
+  fourth.SetButton(SDL_CONTROLLER_BUTTON_B, true);
   Frame();
-  EXPECT_THAT(log->Take(), UnorderedElementsAre(Down(0, GamepadButton::X), Down(1, GamepadButton::Y)));
+  EXPECT_THAT(log->Take(), UnorderedElementsAre(Down(1, GamepadButton::X), Down(2, GamepadButton::Y),
+                                                Down(0, GamepadButton::B)));
 
-  // SDL releases the held button before it reports the unplug
+  // With no slot free the newcomer gets a new one; SDL releases a held button before it reports the
+  // unplug
+  VirtualJoystick fifth;
+  Frame();
   second.Unplug();
   Frame();
-  EXPECT_THAT(log->Take(), ElementsAre(Up(0, GamepadButton::X), Disconnected(0)));
-  EXPECT_THAT(gamepads->GetConnectedGamepads(), ElementsAre(1u));
+  EXPECT_THAT(log->Take(), ElementsAre(Connected(3), Up(1, GamepadButton::X), Disconnected(1)));
+  EXPECT_THAT(gamepads->GetConnectedGamepads(), ElementsAre(0u, 2u, 3u));
 }
 
 TEST_F(GamepadTest, Rumble)

@@ -241,14 +241,15 @@ TEST_F(HeadlessGamepads, ABackendsDevicesConnectReadRumbleAndLeaveThroughTheMana
   pads.readings[42] = {};
   EXPECT_TRUE(gamepads.ConnectDevice(41, 1));
   EXPECT_FALSE(gamepads.ConnectDevice(41, 1)) << "announced twice";
-  // Device numbers shift after an unplug: the newcomer takes slot 1, the older pad the first free
+  // Device numbers shift after an unplug: the older pad keeps slot 1, the newcomer takes the first free
   EXPECT_TRUE(gamepads.ConnectDevice(42, 1));
-  EXPECT_THAT(log.Take(), ElementsAre("connected 1", "disconnected 1", "connected 0", "connected 1"));
-  EXPECT_EQ(gamepads.FindDevice(41), 0);
+  EXPECT_THAT(log.Take(), ElementsAre("connected 1", "connected 0"));
+  EXPECT_EQ(gamepads.FindDevice(41), 1);
+  EXPECT_EQ(gamepads.FindDevice(42), 0);
   EXPECT_EQ(gamepads.NumConnected(), 2);
 
   gamepads.OnUpdate();
-  const GamepadState& older = *gamepads.GetState(0);
+  const GamepadState& older = *gamepads.GetState(1);
   EXPECT_EQ(older.GetStickLeft(), Vector2(-1.0f, 1.0f));
   EXPECT_EQ(older.GetTriggerRight(), 1.0f);
   EXPECT_TRUE(older.IsButtonDown(GamepadButton::X));
@@ -260,20 +261,20 @@ TEST_F(HeadlessGamepads, ABackendsDevicesConnectReadRumbleAndLeaveThroughTheMana
   gamepads.RaiseDeviceButton(99, GamepadButton::A, true);
   EXPECT_THAT(log.Take(), ElementsAre("down 2 again", "down 3"));
 
-  gamepads.Vibrate(0, 2.0f, TimeSpan(250));
-  gamepads.Vibrate(1, std::numeric_limits<float>::quiet_NaN(), TimeSpan(250));
+  gamepads.Vibrate(1, 2.0f, TimeSpan(250));
+  gamepads.Vibrate(0, std::numeric_limits<float>::quiet_NaN(), TimeSpan(250));
   gamepads.Vibrate(gamepads.CreateVirtualGamepad().GetIndex(), 1.0f, TimeSpan(250));
   gamepads.StopAllVibration();
-  EXPECT_THAT(rumbles, ElementsAre("41 at 1.000000 for 250", "42 at 0.000000 for 250", "41 at 0.000000 for 0",
-                                   "42 at 0.000000 for 0"));
+  EXPECT_THAT(rumbles, ElementsAre("41 at 1.000000 for 250", "42 at 0.000000 for 250", "42 at 0.000000 for 0",
+                                   "41 at 0.000000 for 0"));
 
   gamepads.DisconnectDevice(42);
-  EXPECT_THAT(log.Take(), ElementsAre("disconnected 1"));
-  EXPECT_EQ(gamepads.GetState(1), nullptr);
+  EXPECT_THAT(log.Take(), ElementsAre("disconnected 0"));
+  EXPECT_EQ(gamepads.GetState(0), nullptr);
   EXPECT_EQ(gamepads.GetPhysicalCount(), 2u);
   // A new backend starts without the old one's devices
   gamepads.SetBackend(nullptr);
-  EXPECT_THAT(log.Take(), ElementsAre("disconnected 0"));
+  EXPECT_THAT(log.Take(), ElementsAre("disconnected 1"));
   EXPECT_THAT(gamepads.GetConnectedGamepads(), IsEmpty());
 }
 } // namespace

@@ -2,8 +2,9 @@
 
 // Physical gamepads and virtual ones (driven by computer players), read the same way and raising the
 // same events. Physical gamepads come from a backend (the desktop's reads SDL's game controllers) and
-// keep the slot of the device number they connected at; slots are never removed, so the other
-// gamepads' indexes stay put across unplugs. Without a backend there are only virtual gamepads
+// keep the slot of the device number they connected at (the first free one when that is taken); slots
+// are never removed, so the other gamepads' indexes stay put across unplugs and plug-ins. Without a
+// backend there are only virtual gamepads
 
 #include <Velmor/Math/Vector2.h>
 #include <Velmor/Systems/Input/GamepadState.h>
@@ -131,9 +132,10 @@ public:
   void SetBackend(std::unique_ptr<GamepadBackend> backend);
   GamepadBackend* GetBackend() const { return backend_.get(); }
 
-  /// For backends: a device arrived as device number `slot` and takes that slot. A gamepad still in
-  /// it (devices are renumbered after an unplug) moves to the first free slot rather than going dead.
-  /// Raises GP_CONNECTED; false, and nothing raised, when the device is already connected
+  /// For backends: a device arrived as device number `slot` and takes that slot, or the first free
+  /// one when a gamepad is still in it (devices are renumbered after an unplug): connected gamepads
+  /// never change slots. Raises GP_CONNECTED; false, and nothing raised, when the device is already
+  /// connected
   bool ConnectDevice(GamepadDeviceId device, std::size_t slot);
   /// For backends: raises GP_DISCONNECTED while the gamepad can still be read, then frees its slot.
   /// Unknown devices are ignored
