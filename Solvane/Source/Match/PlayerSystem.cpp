@@ -336,3 +336,51 @@ void PlayerSystem::postMessage(const std::string& name, const Json& data)
   if (GameModeSystem* mode = gameModeOf(world_))
     mode->Post(name, data);
 }
+
+PlayerInformation* PlayerSystem::LosePad(GamepadIndex pad)
+{
+  if (pad & VirtualGamepadBit)
+    return nullptr;
+  for (auto& [id, record] : players_)
+    if (!record.isBot && record.source == SOURCE_GAMEPAD && record.gamepadIndex == pad)
+    {
+      lostPads_[id] = pad;
+      record.gamepadIndex = NoGamepad;
+      return &record;
+    }
+  return nullptr;
+}
+
+bool PlayerSystem::HandPad(int playerID, GamepadIndex pad)
+{
+  auto lost = lostPads_.find(playerID);
+  if (lost == lostPads_.end() || (pad & VirtualGamepadBit) || !GamepadManager::Instance ||
+      !GamepadManager::Instance->GetState(pad) || PadInUse(pad))
+    return false;
+  players_[playerID].gamepadIndex = pad;
+  lostPads_.erase(lost);
+  return true;
+}
+
+std::optional<GamepadIndex> PlayerSystem::LostPad(int playerID) const
+{
+  auto lost = lostPads_.find(playerID);
+  return lost == lostPads_.end() ? std::nullopt : std::optional<GamepadIndex>(lost->second);
+}
+
+int PlayerSystem::FirstWithoutPad() const
+{
+  int first = -1;
+  for (const auto& [id, pad] : lostPads_)
+    if (first < 0 || id < first)
+      first = id;
+  return first;
+}
+
+bool PlayerSystem::PadInUse(GamepadIndex pad) const
+{
+  for (const auto& [id, record] : players_)
+    if (record.source == SOURCE_GAMEPAD && record.gamepadIndex == pad)
+      return true;
+  return false;
+}

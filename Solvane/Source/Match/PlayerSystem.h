@@ -5,10 +5,13 @@
 #include <Players/SpawnLocation.h>
 
 #include <Velmor/Entity/Systems/EntitySystem.h>
+#include <Velmor/Systems/Input/GamepadManager.h>
 #include <Velmor/Systems/Utilities/Timer.h>
 #include <Velmor/Utilities/EventDispatcher.h>
 
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct HealthEventArgs;
@@ -49,6 +52,20 @@ public:
   /// Cancels every pending respawn (the end of a match)
   void StopRespawns() { respawnTimers_.Clear(); }
 
+  /// The pad index of a person who lost theirs: no gamepad has it, so nothing drives them
+  static constexpr Velmor::GamepadIndex NoGamepad = 0x7FFFFFFFu;
+  /// A pad went: the person it drove stands still until a pad is handed to them, whichever pad
+  /// arrives in its slot meanwhile. Returns that person, or null when it drove nobody
+  PlayerInformation* LosePad(Velmor::GamepadIndex pad);
+  /// Gives a person who lost their pad a connected pad that drives nobody; false for anything else
+  bool HandPad(int playerID, Velmor::GamepadIndex pad);
+  /// The pad a person lost, while they are without one
+  std::optional<Velmor::GamepadIndex> LostPad(int playerID) const;
+  /// The first person (by playerID) still without their pad, or -1
+  int FirstWithoutPad() const;
+  /// Whether a pad drives anybody
+  bool PadInUse(Velmor::GamepadIndex pad) const;
+
 private:
   void onWorldLoaded(void* sender, Velmor::EventArgs* args);
   void onUpdate(void* sender, Velmor::EventArgs* args);
@@ -65,4 +82,6 @@ private:
   float respawnTime_ = 3.0f;
   std::vector<SpawnLocation> spawnLocations_;
   Velmor::TimerGroup respawnTimers_{Velmor::TimerGroups::Gameplay};
+  /// playerID -> the pad it lost, for the people without one
+  std::unordered_map<int, Velmor::GamepadIndex> lostPads_;
 };

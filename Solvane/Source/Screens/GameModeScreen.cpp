@@ -9,6 +9,7 @@
 #include <Velmor/Systems/Input/GamepadManager.h>
 #include <Velmor/Systems/Input/MouseManager.h>
 #include <Velmor/Systems/Screen/ScreenManager.h>
+#include <Velmor/Systems/Screen/Space.h>
 #include <Velmor/Systems/Utilities/Timer.h>
 #include <Velmor/Systems/Utilities/TimerManager.h>
 
@@ -17,13 +18,21 @@ using namespace Velmor;
 GameModeScreen::GameModeScreen() : GameplayScreen("game-play")
 {
   if (GamepadManager::Instance)
+  {
     GamepadManager::Instance->Connect(GP_DISCONNECTED, this, &GameModeScreen::onGamepadDisconnected);
+    GamepadManager::Instance->Connect(GP_CONNECTED, this, &GameModeScreen::onGamepadConnected);
+  }
+  GetSpace().Connect(std::string("take-pad"), this, &GameModeScreen::onTakePad);
 }
 
 GameModeScreen::~GameModeScreen()
 {
   if (GamepadManager::Instance)
+  {
     GamepadManager::Instance->Disconnect(GP_DISCONNECTED, this, &GameModeScreen::onGamepadDisconnected);
+    GamepadManager::Instance->Disconnect(GP_CONNECTED, this, &GameModeScreen::onGamepadConnected);
+  }
+  GetSpace().Disconnect(std::string("take-pad"), this, &GameModeScreen::onTakePad);
 }
 
 void GameModeScreen::OnEntered(const Json& data)
@@ -66,15 +75,33 @@ void GameModeScreen::Update()
 void GameModeScreen::onGamepadDisconnected(void*, GamepadConnectionArgs* args)
 {
   PlayerSystem* players = GetWorld().GetSystemManager()->GetSystem<PlayerSystem>();
-  if (!players || !ScreenManager::Instance)
+  if (players && players->LosePad(args->gamepad))
+    openPadNotice(args->gamepad);
+}
+
+void GameModeScreen::onGamepadConnected(void*, GamepadConnectionArgs* args)
+{
+  // Under an overlay (a notice already offering, the pause menu) the pad waits to be pressed there
+  PlayerSystem* players = GetWorld().GetSystemManager()->GetSystem<PlayerSystem>();
+  if (!players || !IsFocused() || (args->gamepad & VirtualGamepadBit) || players->PadInUse(args->gamepad))
     return;
-  for (const auto& [id, record] : players->GetPlayers())
-  {
-    if (record.source == SOURCE_GAMEPAD && record.gamepadIndex == args->gamepad)
-    {
-      ScreenManager::Instance->AddOverlay("gamepad-disconnected",
-                                          Json::object{{"index", static_cast<int>(args->gamepad)}});
-      return;
-    }
-  }
+  const int waiting = players->FirstWithoutPad();
+  if (waiting >= 0)
+    openPadNotice(*players->LostPad(waiting));
+}
+
+void GameModeScreen::onTakePad(void*, SpaceMessageArgs* args)
+{
+  PlayerSystem* players = GetWorld().GetSystemManager()->GetSystem<PlayerSystem>();
+  const Json& player = args->data["player"];
+  const Json& pad = args->data["index"];
+  if (players && player.is_number() && pad.is_number() && pad.number_value() >= 0)
+    players->HandPad(player.int_value(), static_cast<GamepadIndex>(pad.number_value()));
+}
+
+void GameModeScreen::openPadNotice(GamepadIndex lostPad)
+{
+  if (ScreenManager::Instance)
+    ScreenManager::Instance->AddOverlay("gamepad-disconnected",
+                                        Json::object{{"index", static_cast<int>(lostPad)}});
 }

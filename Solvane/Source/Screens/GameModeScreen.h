@@ -2,11 +2,12 @@
 
 #include <Match/MatchEvents.h>
 
+#include <Velmor/Systems/Input/GamepadManager.h>
 #include <Velmor/Systems/Screen/GameplayScreen.h>
 
 namespace Velmor
 {
-struct GamepadConnectionArgs;
+struct SpaceMessageArgs;
 }
 
 class GameModeSystem;
@@ -14,7 +15,12 @@ class GameModeSystem;
 /// The screen of a match ("game-play"): its world holds the arena and the game mode, which it
 /// configures with the screen's data (the lobby's match configuration). The world stands still
 /// while anything lies on top (the countdown, the pause menu, the disconnect notice, the results).
-/// The match's messages go to the screen's page, its overlays above it
+/// The match's messages go to the screen's page, its overlays above it.
+///
+/// A person whose pad goes stands still and the notice "gamepad-disconnected" {"index": the pad}
+/// opens. No pad drives them again until the page hands one over with the message "take-pad"
+/// {"player": playerID, "index": a free pad}, pressed on that notice; a pad plugged in during play
+/// while somebody lacks theirs opens the notice again to offer itself
 class GameModeScreen : public Velmor::GameplayScreen, public MatchEventSink
 {
 public:
@@ -38,6 +44,9 @@ public:
 
 private:
   void onGamepadDisconnected(void* sender, Velmor::GamepadConnectionArgs* args);
+  void onGamepadConnected(void* sender, Velmor::GamepadConnectionArgs* args);
+  void onTakePad(void* sender, Velmor::SpaceMessageArgs* args);
+  void openPadNotice(Velmor::GamepadIndex lostPad);
 
   GameModeSystem* gameMode_ = nullptr;
 };

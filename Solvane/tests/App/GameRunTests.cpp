@@ -321,7 +321,7 @@ TEST(Game, StartsAtTheTitleAndQuitsFromTheMainMenu)
 // A whole visit to a match, played by the input script that scripts/play uses: a keyboard player and
 // a gamepad (an SDL virtual joystick) join in the lobby and start; the countdown runs out and both
 // creatures move and shoot; Escape pauses and resumes; the pad's cable comes out (the notice) and
-// goes back in (play again); the pause menu leads back to the lobby. The script waits for each
+// goes back in, and A on it plays again; the pause menu leads back to the lobby. The script waits for each
 // screen and stops the game with an error report if one never comes
 TEST(Game, AMatchFromTheLobbyThroughPauseAndBack)
 {

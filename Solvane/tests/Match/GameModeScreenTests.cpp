@@ -2,6 +2,7 @@
 // the disconnect notice and the end of the match's timers
 
 #include "GameTestSupport.h"
+#include "InputTestSupport.h"
 
 #include <Screens/GameModeScreen.h>
 
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 using namespace GameTesting;
+using InputTesting::VirtualJoystick;
 
 namespace
 {
@@ -43,12 +45,12 @@ struct EnteredScreens
 
 struct MatchOnScreen
 {
-  MatchOnScreen()
+  explicit MatchOnScreen(const char* configuration = Configuration)
   {
     screens = game.app.AddSystem<ScreenManager>();
     screens->RegisterFactory("game-play", [] { return std::make_unique<GameModeScreen>(); });
     std::string error;
-    config = Json::parse(Configuration, error);
+    config = Json::parse(configuration, error);
     screens->SetScreen(screens->Create("game-play"), config);
     screen = static_cast<GameModeScreen*>(screens->GetMainScreen());
   }
@@ -142,6 +144,74 @@ TEST(GameModeScreen, ALostPadOpensTheNoticeOnlyWhenAPlayerUsesIt)
     else
       EXPECT_EQ(last.first, "countdown-overlay");
   }
+}
+
+// Ana and Bo play on pads 0 and 1 (SDL virtual joysticks). Ana's cable comes out; a stranger's pad,
+// plugged in while she has none, lands in her old slot but drives nobody until it is handed to her
+TEST(GameModeScreen, ALostPadIsReplacedOnlyByThePadHandedOverOnTheNotice)
+{
+  VirtualJoystick anaPad, boPad;
+  MatchOnScreen match(R"({"map": "Proving", "modeName": "battle", "players": [
+      {"name": "Ana", "id": 0, "source": 1, "gamepadIndex": 0},
+      {"name": "Bo", "id": 1, "source": 1, "gamepadIndex": 1}]})");
+  const int matchID = match.screen->GetID();
+  auto frames = [&](int count)
+  {
+    for (int frame = 0; frame < count; ++frame)
+    {
+      match.game.now += 16;
+      match.game.app.RunFrame();
+    }
+  };
+  auto closeTopOverlay = [&]
+  {
+    match.screens->RemoveScreen(match.CountdownID());
+    frames(1);
+  };
+  auto notices = [&]
+  {
+    int count = 0;
+    for (const auto& [name, data] : match.page.entered)
+      count += name == "gamepad-disconnected" && data["index"].int_value() == 0;
+    return count;
+  };
+  frames(1);
+  closeTopOverlay(); // the countdown
+  ASSERT_EQ(match.screens->GetFocused(), matchID);
+  Entity* ana = match.Player(0).entity;
+  auto x = [ana] { return ana->GetTransform()->GetWorldPosition().x; };
+
+  anaPad.Unplug();
+  frames(1);
+  EXPECT_EQ(notices(), 1);
+  closeTopOverlay(); // resumed without her pad
+
+  VirtualJoystick stranger;
+  stranger.SetAxis(SDL_CONTROLLER_AXIS_LEFTX, 32767);
+  frames(1);
+  ASSERT_NE(match.game.gamepads->GetState(0), nullptr) << "the stranger takes the free slot";
+  EXPECT_EQ(notices(), 2) << "the new pad is offered on the notice";
+  closeTopOverlay();
+  const float still = x();
+  frames(30);
+  EXPECT_FLOAT_EQ(x(), still) << "a pad nobody was handed drives nobody";
+
+  // Only a free, connected pad goes to a person without one
+  struct Hand
+  {
+    int player;
+    double pad;
+    bool taken;
+  };
+  for (const Hand& hand : {Hand{0, 1, false}, Hand{0, 5, false}, Hand{1, 0, false}, Hand{0, 0, true}})
+  {
+    match.screens->MessageScreen(matchID, "take-pad",
+                                 Json::object{{"player", hand.player}, {"index", hand.pad}});
+    EXPECT_EQ(match.Player(0).gamepadIndex == 0, hand.taken) << hand.player << " " << hand.pad;
+  }
+  EXPECT_EQ(match.Player(1).gamepadIndex, 1u);
+  frames(30);
+  EXPECT_GT(x(), still + 1.0f) << "the handed pad drives Ana";
 }
 
 TEST(GameModeScreen, LeavingTheMatchEndsItsGameplayTimers)

@@ -369,23 +369,56 @@ describe('pause', () => {
 });
 
 describe('gamepad disconnected', () => {
-  test('names the player, and goes when their pad returns or someone resumes', async () => {
+  test('names the player; a free pad pressed on it takes the player over, anything else resumes', async () => {
     const { page } = await openLobby();
-    await openMatch(page);
+    const match = await openMatch(page);
+    const tookOver = async () => (await calls(page, 'messageScreen')).filter(([, name]) => name === 'take-pad');
+
     const first = await gameOpens(page, 'gamepad-disconnected', { index: 3 });
     await shown(page, 'gamepad-disconnected');
     assert.match(await page.locator('.screen--gamepad-disconnected').innerText(), /Player 3 lost their gamepad/);
-    await send(page, 'gp-connected', { index: 1, connected: true });
-    assert.equal(await page.locator('.screen--gamepad-disconnected').count(), 1);
+    // A pad arriving is not enough: it has to be pressed here
     await send(page, 'gp-connected', { index: 3, connected: true });
+    assert.equal(await page.locator('.screen--gamepad-disconnected').count(), 1);
+    await pad(page, A, { index: 1 });
     await gone(page, 'gamepad-disconnected');
+    assert.deepEqual(await tookOver(), [[match, 'take-pad', { player: 2, index: 1 }]]);
     assert.deepEqual((await calls(page, 'removeScreen')).at(-1), [first]);
 
-    const second = await gameOpens(page, 'gamepad-disconnected', { index: 0 });
+    // Pad 1 is Player 3's now: when Player 1's pad goes, its A resumes without taking anyone over,
+    // and so do Enter and the pads of the computer players
+    for (const press of [() => pad(page, A, { index: 1 }), () => page.keyboard.press('Enter')]) {
+      const notice = await gameOpens(page, 'gamepad-disconnected', { index: 0 });
+      await shown(page, 'gamepad-disconnected');
+      await pad(page, A, { index: VIRTUAL });
+      assert.equal(await page.locator('.screen--gamepad-disconnected').count(), 1);
+      await press();
+      await gone(page, 'gamepad-disconnected');
+      assert.deepEqual((await calls(page, 'removeScreen')).at(-1), [notice]);
+    }
+    assert.equal((await tookOver()).length, 1);
+    await page.close();
+  });
+
+  test('over the pause menu, or another notice, one veil and nothing of the panel beneath', async () => {
+    const { page } = await openLobby();
+    await openMatch(page);
+    await page.keyboard.press('Escape');
+    await shown(page, 'pause');
+    await gameOpens(page, 'gamepad-disconnected', { index: 0 });
     await shown(page, 'gamepad-disconnected');
-    await pad(page, A, { index: 3 });
-    await gone(page, 'gamepad-disconnected');
-    assert.deepEqual((await calls(page, 'removeScreen')).at(-1), [second]);
+    await gameOpens(page, 'gamepad-disconnected', { index: 3 });
+    await page.locator('.screen--gamepad-disconnected[data-state="active"]').nth(1).waitFor();
+    const shownLayers = () => page.evaluate(() => [...document.querySelectorAll('.veil, .panel')]
+      .filter((layer) => getComputedStyle(layer).visibility === 'visible' && layer.getBoundingClientRect().width > 0)
+      .map((layer) => `${layer.closest('.screen').dataset.owner} ${layer.classList.contains('veil') ? 'veil' : 'panel'}`));
+    const owners = await page.locator('.screen').evaluateAll((list) => list.map((screen) => screen.dataset.owner));
+    assert.deepEqual(await shownLayers(), [`${owners.at(-1)} veil`, `${owners.at(-1)} panel`]);
+
+    // As the top one goes, the one beneath shows again
+    await page.keyboard.press('Enter');
+    await page.locator('.screen--gamepad-disconnected').nth(1).waitFor({ state: 'detached' });
+    assert.deepEqual(await shownLayers(), [`${owners.at(-2)} veil`, `${owners.at(-2)} panel`]);
     await page.close();
   });
 });

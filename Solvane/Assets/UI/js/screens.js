@@ -222,6 +222,13 @@ export class ScreenHost {
         host.exit(entry.owner);
         return true;
       },
+      // A message for the main screen of that name (the match), which the game acts on at once
+      tell(screenName, name, data) {
+        const target = host.stack.find((other) => other.name === screenName && other.state !== 'leaving');
+        if (!target) return false;
+        screens.messageScreen(target.owner, name, data);
+        return true;
+      },
       // A match takes the place of every menu: the game enters it once the menus are gone
       startMatch(config) {
         if (entry.state === 'leaving') return false;
