@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import {
-  calls, gameOpens, launch, pad, send, shown, spaceMessage, startAtMainMenu,
+  calls, gameOpens, launch, pad, pngPixels, send, shown, spaceMessage, startAtMainMenu,
 } from './harness.js';
 
 const A = 0, B = 1, START = 6, UP = 11, DOWN = 12, LEFT = 13, RIGHT = 14;
@@ -92,14 +92,192 @@ describe('lobby', () => {
     await pad(page, A, { index: 3 });
     assert.deepEqual((await cards(page)).map((c) => c.device), ['1Gamepad 1', '\u2328Keyboard & mouse', '4Gamepad 4']);
 
-    // A pad that goes away takes its player with it
-    await send(page, 'gp-disconnected', { index: 0, connected: false });
-    assert.deepEqual((await cards(page)).map((c) => c.device), ['\u2328Keyboard & mouse', '4Gamepad 4']);
     // With players in, an unjoined pad's Back does not close the lobby
     await pad(page, B, { index: 1 });
     assert.equal(await page.locator('.screen--lobby').getAttribute('data-state'), 'active');
     assert.deepEqual(errors, []);
     await page.close();
+  });
+
+  test('a pad pulled out keeps its player\'s place until it is back; nobody else moves', async () => {
+    const { page, errors } = await openLobby();
+    for (const index of [0, 1, 2]) await pad(page, A, { index });
+    await pad(page, START, { index: 2 });
+    const before = await cards(page);
+
+    // The pad of Player 1 goes; the others keep their names, creatures and colours
+    await send(page, 'gp-disconnected', { index: 0, connected: false });
+    const unplugged = await cards(page);
+    assert.deepEqual(unplugged.map(({ device, ...rest }) => rest), before.map(({ device, ...rest }) => rest));
+    assert.equal(unplugged[0].device, '1Unplugged');
+    assert.equal(await page.locator('.lobby-card--player').first().locator('.card-ready-label').innerText(), 'PLUG IT BACK IN');
+    // The others can start without them, and the match is theirs alone
+    await pad(page, START, { index: 1 });
+    assert.match(await page.locator('.lobby-start > .lobby-start-status').innerText(), /everyone is ready/i);
+
+    // Back in its slot, the pad carries on as Player 1
+    await send(page, 'gp-connected', { index: 0, connected: true });
+    assert.deepEqual(await cards(page), before.map((card, i) => ({ ...card, ready: i > 0 })));
+    await pad(page, START, { index: 0 });
+    await pad(page, START, { index: 0 });
+    assert.deepEqual((await lastScreenCall(page))[1].players.map((p) => p.gamepadIndex), [0, 1, 2]);
+
+    // A match started while a pad is out leaves its player out
+    const { page: second } = await openLobby();
+    for (const index of [0, 1, 2]) await pad(second, A, { index });
+    await send(second, 'gp-disconnected', { index: 1, connected: false });
+    for (const index of [0, 2]) await pad(second, START, { index });
+    await pad(second, START, { index: 2 });
+    assert.deepEqual((await lastScreenCall(second))[1].players.map((p) => [p.name, p.gamepadIndex]),
+      [['Player 1', 0], ['Player 2', 2]]);
+    assert.deepEqual(errors, []);
+    await page.close();
+    await second.close();
+  });
+
+  test('a match needs two participants, people or bots', async () => {
+    const { page } = await openLobby();
+    await pad(page, A);
+    await pad(page, START);
+    await pad(page, START);
+    assert.deepEqual(await calls(page, 'setScreen'), []);
+    assert.equal(await page.locator('.lobby-start').evaluate((start) => start.classList.contains('is-go')), false);
+    assert.match(await page.locator('.lobby-start > .lobby-start-status').innerText(), /add a player or a bot/i);
+    // A bot makes two
+    await page.click('[data-row="setting:botCount"] [data-step="right"]');
+    await pad(page, START);
+    assert.deepEqual((await lastScreenCall(page))[1].botCount, 1);
+    await page.close();
+  });
+
+  test('the start status names who it waits for in full, however many', async () => {
+    const { page } = await openLobby();
+    const status = page.locator('.lobby-start > .lobby-start-status');
+    const seen = [];
+    for (const index of [0, 1, 2, 3]) {
+      await pad(page, A, { index });
+      seen.push(await status.evaluate((line) => ({ text: line.innerText, cut: line.scrollWidth > line.clientWidth || line.scrollHeight > line.clientHeight })));
+    }
+    await page.keyboard.press('Enter');
+    assert.deepEqual(seen.map((s) => s.text.toLowerCase()), [
+      'waiting for player 1', 'waiting for player 1 and player 2', 'waiting for 3 players', 'waiting for 4 players',
+    ]);
+    assert.ok(seen.every((s) => !s.cut), JSON.stringify(seen));
+    const box = await status.boundingBox();
+    const button = await page.locator('.lobby-start').boundingBox();
+    assert.ok(box.y >= button.y && box.y + box.height <= button.y + button.height, 'the status stays inside the button');
+    await page.close();
+  });
+
+  for (const viewport of [{ width: 1280, height: 720 }, { width: 1280, height: 1024 }]) {
+    test(`a pad's toast leaves the readout, the cards and the settings clear (${viewport.width} x ${viewport.height})`, async () => {
+      const { page } = await openLobby({ viewport, motion: 'no-preference' });
+      await pad(page, A, { index: 0 });
+      // Each toast is held where it rests, between its arrival and its leaving
+      await page.evaluate(() => new MutationObserver((changes) => {
+        for (const change of changes) {
+          for (const toast of change.addedNodes) {
+            for (const animation of toast.getAnimations()) {
+              animation.pause();
+              animation.currentTime = 1000;
+            }
+          }
+        }
+      }).observe(document.getElementById('toasts'), { childList: true }));
+      await send(page, 'gp-connected', { index: 4, connected: true });
+      await send(page, 'gp-connected', { index: 5, connected: true });
+      const boxes = await page.evaluate(() => {
+        const box = (el) => { const r = el.getBoundingClientRect(); return { x: r.x, y: r.y, r: r.right, b: r.bottom }; };
+        return {
+          toasts: [...document.querySelectorAll('.toast')].map(box),
+          covered: ['.lobby-readout', '.lobby-cards', '.lobby-bar'].map((s) => box(document.querySelector(s))),
+        };
+      });
+      assert.equal(boxes.toasts.length, 2);
+      const overlap = (a, b) => a.x < b.r && b.x < a.r && a.y < b.b && b.y < a.b;
+      for (const toast of boxes.toasts) {
+        assert.ok(toast.b <= viewport.height && toast.r <= viewport.width, 'on screen');
+        assert.ok(boxes.covered.every((box) => !overlap(toast, box)), JSON.stringify(boxes));
+      }
+      await page.close();
+    });
+  }
+
+  test('the start button\'s words stay legible while it fills', async () => {
+    const { page } = await openLobby({ motion: 'no-preference' });
+    await pad(page, A, { index: 0 });
+    await pad(page, A, { index: 1 });
+    await pad(page, START, { index: 0 });
+    // Stop the fill at the start, then look at it step by step
+    await page.evaluate(() => {
+      document.querySelector('.lobby-start').addEventListener('transitionrun', () => {
+        for (const a of document.querySelector('.lobby-start').getAnimations({ subtree: true })) a.pause();
+      });
+    });
+    await pad(page, START, { index: 1 });
+    await page.waitForFunction(() => document.querySelector('.lobby-start').classList.contains('is-go'));
+    const label = await page.locator('.lobby-start > .lobby-start-label').boundingBox();
+    for (const at of [0, 100, 200, 300, 400, 500]) {
+      await page.evaluate((time) => {
+        for (const a of document.querySelector('.lobby-start').getAnimations({ subtree: true })) {
+          a.pause();
+          a.currentTime = time;
+        }
+      }, at);
+      const png = await page.screenshot({ clip: label });
+      const { width, height, channels, data } = pngPixels(png);
+      // A column of the words is legible where its lightest and darkest pixels differ enough
+      const legible = [];
+      for (let x = 0; x < width; x++) {
+        let low = 255, high = 0;
+        for (let y = 0; y < height; y++) {
+          const i = (y * width + x) * channels;
+          const lum = 0.2126 * data[i] + 0.7152 * data[i + 1] + 0.0722 * data[i + 2];
+          low = Math.min(low, lum);
+          high = Math.max(high, lum);
+        }
+        legible.push(high - low >= 70);
+      }
+      const share = (from, to) => legible.slice(from, to).filter(Boolean).length / (to - from);
+      const third = Math.floor(width / 3);
+      assert.ok(share(0, third) > 0.3 && share(width - third, width) > 0.3,
+        `at ${at} ms: ${legible.map((l) => (l ? '#' : '.')).join('')}`);
+    }
+    await page.close();
+  });
+
+  test('cheats are offered only with the developer options on, and off until chosen', async () => {
+    const { page } = await openLobby();
+    assert.equal(await page.locator('[data-row="setting:cheats"]').count(), 0);
+    await pad(page, A);
+    await page.click('[data-row="setting:botCount"] [data-step="right"]');
+    await pad(page, START);
+    await pad(page, START);
+    assert.equal('cheats' in (await lastScreenCall(page))[1], false);
+    await page.close();
+
+    const { page: dev } = await startAtMainMenu(browser, { gamepads: [0] });
+    await pad(dev, DOWN);
+    await pad(dev, A);
+    await shown(dev, 'settings');
+    for (let i = 0; i < 3; i++) await pad(dev, DOWN);
+    await pad(dev, A);
+    assert.equal(await dev.locator('[data-setting="developer"] .toggle-text').innerText(), 'On');
+    await pad(dev, B);
+    await gone(dev, 'settings');
+    await pad(dev, UP);
+    await pad(dev, A);
+    await shown(dev, 'lobby');
+    const cheats = dev.locator('[data-row="setting:cheats"]');
+    assert.equal(await cheats.locator('.selector-value').innerText(), 'Off');
+    await cheats.locator('[data-step="right"]').click();
+    assert.equal(await cheats.locator('.selector-value').innerText(), 'On');
+    await pad(dev, A);
+    await dev.click('[data-row="setting:botCount"] [data-step="right"]');
+    await pad(dev, START);
+    await pad(dev, START);
+    assert.equal((await lastScreenCall(dev))[1].cheats, true);
+    await dev.close();
   });
 
   test('today every creature carries Shoot and nothing else to choose', async () => {
@@ -108,6 +286,7 @@ describe('lobby', () => {
     const card = page.locator('.lobby-card--player');
     assert.deepEqual(await card.locator('.card-summary .chip').allTextContents(), ['Shoot']);
     assert.equal(await card.locator('.card-ability').count(), 0);
+    await page.click('[data-row="setting:botCount"] [data-step="right"]');
     await pad(page, START);
     await pad(page, START);
     assert.deepEqual((await lastScreenCall(page))[1].players[0].abilities, []);
@@ -136,6 +315,7 @@ describe('lobby', () => {
     await pad(page, RIGHT, { index: 1 });
     assert.deepEqual(await rows(), ['Dash', 'Bomb', 'Add another']);
 
+    await page.click('[data-row="setting:botCount"] [data-step="right"]');
     await pad(page, START, { index: 1 });
     await pad(page, START, { index: 1 });
     assert.deepEqual((await lastScreenCall(page))[1].players[0].abilities, [
@@ -170,7 +350,7 @@ describe('lobby', () => {
     await pad(page, START, { index: 3 });
     await pad(page, START, { index: 3 });
     assert.deepEqual(await calls(page, 'setScreen'), []);
-    assert.match(await page.locator('.lobby-start-status').innerText(), /waiting for player 2/i);
+    assert.match(await page.locator('.lobby-start > .lobby-start-status').innerText(), /waiting for player 2/i);
     await page.keyboard.press('Enter'); // the keyboard player's Ready
     assert.deepEqual((await cards(page)).map((c) => c.ready), [true, true]);
     // The mouse steps a setting too, and starts
@@ -353,6 +533,32 @@ describe('pause', () => {
     ]);
     await page.close();
   });
+
+  // Three pads and no bots fill one row of cards; with two bots the cards crowd into two rows
+  for (const bots of [0, 2]) {
+    test(`back in the lobby after a match, every player has a Ready button (${bots} bots)`, async () => {
+      const { page } = await openLobby();
+      for (const index of [0, 1, 2]) await pad(page, A, { index });
+      for (let i = 0; i < bots; i++) await page.click('[data-row="setting:botCount"] [data-step="right"]');
+      for (const index of [0, 1, 2]) await pad(page, START, { index });
+      await pad(page, START, { index: 0 });
+      const config = (await lastScreenCall(page))[1];
+      await gone(page, 'lobby');
+      await openMatch(page, config);
+      await pad(page, START, { index: 1 });
+      await shown(page, 'pause');
+      await pad(page, DOWN, { index: 1 });
+      await pad(page, A, { index: 1 });
+      await shown(page, 'lobby');
+      const readyRows = await page.locator('.screen--lobby .lobby-card--player .card-ready').evaluateAll((rows) =>
+        rows.map((row) => row.getBoundingClientRect().height > 0 && getComputedStyle(row).visibility === 'visible'));
+      assert.deepEqual(readyRows, [true, true, true]);
+      // And it works: each pad readies its player where it stands
+      for (const index of [0, 1, 2]) await pad(page, A, { index });
+      assert.deepEqual((await cards(page)).map((c) => c.ready), [true, true, true]);
+      await page.close();
+    });
+  }
 
   test('Quit asks for a second press', async () => {
     const { page } = await openLobby();

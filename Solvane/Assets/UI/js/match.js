@@ -30,6 +30,7 @@ export const DEFAULT_SETTINGS = Object.freeze({
   killsMax: GAME_DEFAULTS.killsMax,
   respawnTime: GAME_DEFAULTS.respawnTime,
   botCount: 0,
+  cheats: false,
 });
 
 export const SOURCE = Object.freeze({ KEYBOARD: 0, GAMEPAD: 1 });
@@ -50,6 +51,8 @@ export function buildConfig(settings, players) {
     killsMax: settings.killsMax,
     'respawn-time': settings.respawnTime,
     botCount: settings.botCount,
+    // Only a developer's lobby turns them on; everyone else's matches never carry the key
+    ...(settings.cheats && session.developer ? { cheats: true } : {}),
     players: players.map((player, id) => {
       const entry = { name: playerName(id), id, source: player.source };
       if (player.source === SOURCE.GAMEPAD) entry.gamepadIndex = player.gamepadIndex;
@@ -69,6 +72,7 @@ export function readConfig(config) {
     killsMax: number(config.killsMax, GAME_DEFAULTS.killsMax),
     respawnTime: number(config['respawn-time'], GAME_DEFAULTS.respawnTime),
     botCount: number(config.botCount, 0),
+    cheats: config.cheats === true,
   };
   const players = (Array.isArray(config.players) ? config.players : []).map((entry) => ({
     source: Number(entry.source) === SOURCE.GAMEPAD ? SOURCE.GAMEPAD : SOURCE.KEYBOARD,
@@ -128,6 +132,8 @@ export const session = {
   config: null,
   winner: null,
   lobby: null,
+  // The settings' developer options, off at every start of the game
+  developer: false,
 };
 
 export const escapeHtml = (text) => String(text).replace(/[&<>"']/g, (c) => `&#${c.charCodeAt(0)};`);

@@ -13,7 +13,7 @@ import { playSound, stopMenuMusic } from '../sound.js';
 // click. Each player has a cursor of their own that walks down their card (abilities, ready)
 // and on into the match settings below, which everybody shares.
 
-const SETTINGS = [
+const ALL_SETTINGS = [
   {
     key: 'map', label: 'Arena',
     values: () => ARENAS.map((arena) => arena.map),
@@ -32,14 +32,28 @@ const SETTINGS = [
     text: (n) => (n === 0 ? 'None' : `${n} ${n === 1 ? 'bot' : 'bots'}`),
     clamp: true,
   },
+  // Only with the developer options on: cheats and debug keys for the match
+  { key: 'cheats', label: 'Cheats', values: () => [false, true], text: (on) => (on ? 'On' : 'Off'), developer: true },
 ];
 
-const SETTING_ROWS = [...SETTINGS.map((setting) => `setting:${setting.key}`), 'start'];
+// The shared settings as this run of the game offers them
+let SETTINGS = ALL_SETTINGS;
+let SETTING_ROWS = [];
+function offerSettings() {
+  SETTINGS = ALL_SETTINGS.filter((setting) => !setting.developer || session.developer);
+  SETTING_ROWS = [...SETTINGS.map((setting) => `setting:${setting.key}`), 'start'];
+}
 
 let serial = 0;
 
+// A match needs somebody to beat: two participants at least, people or bots
+const MIN_PARTICIPANTS = 2;
+
 function newPlayer(source, gamepadIndex) {
-  return { key: ++serial, source, gamepadIndex: source === SOURCE.GAMEPAD ? gamepadIndex : null, abilities: [], ready: false, cursor: null, chip: 0 };
+  return {
+    key: ++serial, source, gamepadIndex: source === SOURCE.GAMEPAD ? gamepadIndex : null, abilities: [], ready: false,
+    cursor: null, chip: 0, unplugged: false,
+  };
 }
 
 // A player's card rows: one per chosen ability (and its mutations), one to add the next, then Ready
@@ -71,18 +85,27 @@ function restoredState() {
       restored.abilities = player.abilities
         .filter((ability) => offered.has(ability.name))
         .map((ability) => ({ name: ability.name, mutations: [...ability.mutations] }));
+      // Back with the loadout they played: one press from Ready
+      restored.cursor = 'ready';
       return restored;
     });
   return { settings: { ...DEFAULT_SETTINGS, ...saved.settings }, players };
 }
 
 function deviceLabel(player) {
-  return player.source === SOURCE.GAMEPAD
-    ? `<span class="glyph glyph--pad glyph--always glyph--a">${player.gamepadIndex + 1}</span>Gamepad ${player.gamepadIndex + 1}`
-    : '<span class="glyph glyph--key glyph--always">\u2328</span>Keyboard &amp; mouse';
+  if (player.source !== SOURCE.GAMEPAD) return '<span class="glyph glyph--key glyph--always">\u2328</span>Keyboard &amp; mouse';
+  const glyph = `<span class="glyph glyph--pad glyph--always glyph--a">${player.gamepadIndex + 1}</span>`;
+  return `${glyph}${player.unplugged ? 'Unplugged' : `Gamepad ${player.gamepadIndex + 1}`}`;
+}
+
+// Names the players the start waits for, short enough for the start button
+function waitingText(names) {
+  if (names.length <= 2) return `Waiting for ${names.join(' and ')}`;
+  return `Waiting for ${names.length} players`;
 }
 
 export function createLobby(ctx) {
+  offerSettings();
   const state = restoredState();
   const root = el('section', '', `
     <header class="lobby-header">
@@ -107,6 +130,10 @@ export function createLobby(ctx) {
       <div class="lobby-start" data-row="start" role="button">
         <span class="lobby-start-label">Start match</span>
         <span class="lobby-start-status"></span>
+        <span class="lobby-start-ink" aria-hidden="true">
+          <span class="lobby-start-label">Start match</span>
+          <span class="lobby-start-status"></span>
+        </span>
         <span class="pips"></span>
       </div>
     </div>
@@ -122,6 +149,10 @@ export function createLobby(ctx) {
   let noticeTimer = 0;
 
   const playerOfPad = (index) => state.players.find((p) => p.source === SOURCE.GAMEPAD && p.gamepadIndex === index) ?? null;
+  // A player whose pad was pulled keeps their place (and so creature and colour) until it is back
+  const present = () => state.players.filter((p) => !p.unplugged);
+  const waitingFor = () => present().filter((p) => !p.ready).map((p) => playerName(idOf(p)));
+  const participants = () => present().length + state.settings.botCount;
   const keyboardPlayer = () => state.players.find((p) => p.source === SOURCE.KEYBOARD) ?? null;
   const idOf = (player) => state.players.indexOf(player);
 
@@ -186,7 +217,7 @@ export function createLobby(ctx) {
       </div>
       <div class="card-row card-ready" data-row="ready">
         <span class="card-ready-box"></span>
-        <span class="card-ready-label">${player.ready ? 'Ready' : 'Not ready'}</span>
+        <span class="card-ready-label">${player.unplugged ? 'Plug it back in' : player.ready ? 'Ready' : 'Not ready'}</span>
       </div>`;
   }
 
@@ -229,8 +260,9 @@ export function createLobby(ctx) {
   function render() {
     const wanted = [];
     state.players.forEach((player, id) => {
-      const editing = player.cursor !== 'ready' && !SETTING_ROWS.includes(player.cursor);
+      const editing = player.cursor !== null && player.cursor !== 'ready' && !SETTING_ROWS.includes(player.cursor);
       const classes = `lobby-card lobby-card--player${player.ready ? ' is-set' : ''}${editing ? ' is-editing' : ''}` +
+        `${player.unplugged ? ' is-unplugged' : ''}` +
         `${availableAbilities().length > 0 ? ' has-loadout' : ''}`;
       const card = syncCard(`p${player.key}`, classes,
         playerCard(player), `--team:${teamColour(id)}`);
@@ -267,13 +299,15 @@ export function createLobby(ctx) {
       row.classList.toggle('is-cursor', here.length > 0);
     }
 
-    const waiting = state.players.filter((p) => !p.ready);
-    const canStart = state.players.length > 0 && waiting.length === 0;
+    const waiting = waitingFor();
+    const enough = participants() >= MIN_PARTICIPANTS;
+    const canStart = present().length > 0 && waiting.length === 0 && enough;
     $('.lobby-start').classList.toggle('is-go', canStart);
-    $('.lobby-start-status').textContent = notice
-      || (state.players.length === 0 ? 'Join to play'
-        : canStart ? 'Everyone is ready'
-          : `Waiting for ${waiting.map((p) => playerName(idOf(p))).join(', ')}`);
+    let status = 'Everyone is ready';
+    if (present().length === 0) status = 'Join to play';
+    else if (waiting.length > 0) status = waitingText(waiting);
+    else if (!enough) status = 'Add a player or a bot';
+    for (const line of root.querySelectorAll('.lobby-start-status')) line.textContent = notice || status;
 
     const pads = gamepads.getConnected().filter((index) => !isVirtualPad(index)).length;
     $('.lobby-pads').textContent = `${pads} ${pads === 1 ? 'gamepad' : 'gamepads'} connected`;
@@ -349,15 +383,15 @@ export function createLobby(ctx) {
   }
 
   function tryStart(player) {
-    if (state.players.length === 0) return;
+    if (present().length === 0) return;
     if (player && !player.ready) {
       setReady(player, true);
       return;
     }
-    const waiting = state.players.filter((p) => !p.ready);
+    const waiting = present().filter((p) => !p.ready);
     if (waiting.length > 0) {
       playSound('no');
-      say(`Waiting for ${waiting.map((p) => playerName(idOf(p))).join(', ')}`);
+      say(waitingText(waitingFor()));
       for (const p of waiting) {
         const card = cardEls.get(`p${p.key}`);
         card?.classList.remove('is-nudged');
@@ -367,7 +401,14 @@ export function createLobby(ctx) {
       render();
       return;
     }
-    const config = buildConfig(state.settings, state.players);
+    if (participants() < MIN_PARTICIPANTS) {
+      playSound('no');
+      say('Add a player or a bot');
+      render();
+      return;
+    }
+    // Whoever is still without their pad sits this match out
+    const config = buildConfig(state.settings, present());
     session.config = config;
     session.winner = null;
     playSound('yes');
@@ -506,13 +547,17 @@ export function createLobby(ctx) {
       return onInput({ device: 'keyboard', action });
     },
     onDevice(name, data) {
-      if (name === 'gp-disconnected') {
-        const player = playerOfPad(Number(data?.index));
-        if (player) leave(player);
-        else render();
-      } else if (name === 'gp-connected') {
-        render();
+      const player = playerOfPad(Number(data?.index));
+      if (name === 'gp-disconnected' && player && !player.unplugged) {
+        player.unplugged = true;
+        player.ready = false;
+        playSound('no');
+      } else if (name === 'gp-connected' && player?.unplugged) {
+        // The pad is back in its slot: its player carries on where they were
+        player.unplugged = false;
+        playSound('yes');
       }
+      render();
     },
   };
 }

@@ -1,5 +1,6 @@
 import { audio, game } from '../bridge.js';
 import { FocusList, el, hint } from '../menu.js';
+import { session } from '../match.js';
 import { playSound } from '../sound.js';
 
 const VOLUME_STEPS = 20;
@@ -63,6 +64,11 @@ export function createSettings(ctx) {
           <span class="tube"><span class="tube-liquid"></span><span class="tube-ticks"></span></span>
           <span class="tube-value"></span>
         </div>
+        <div class="setting" data-setting="developer" role="button">
+          <span class="setting-name">Developer options</span>
+          <span class="toggle"><span class="toggle-knob"></span></span>
+          <span class="toggle-text"></span>
+        </div>
         <div class="setting setting--back" data-setting="back" role="button">
           <span class="setting-name">Back</span>
         </div>
@@ -75,6 +81,7 @@ export function createSettings(ctx) {
     resolution: $('[data-setting="resolution"]'),
     fullscreen: $('[data-setting="fullscreen"]'),
     volume: $('[data-setting="volume"]'),
+    developer: $('[data-setting="developer"]'),
     back: $('[data-setting="back"]'),
   };
 
@@ -93,7 +100,9 @@ export function createSettings(ctx) {
     rows.resolution.classList.toggle('is-pending', Boolean(pending));
     rows.resolution.classList.toggle('is-empty', state.modes.length < 2);
     rows.fullscreen.classList.toggle('is-on', state.fullScreen);
-    $('.toggle-text').textContent = state.fullScreen ? 'On' : 'Off';
+    rows.fullscreen.querySelector('.toggle-text').textContent = state.fullScreen ? 'On' : 'Off';
+    rows.developer.classList.toggle('is-on', session.developer);
+    rows.developer.querySelector('.toggle-text').textContent = session.developer ? 'On' : 'Off';
     root.style.setProperty('--volume', String(state.volume));
     $('.tube-value').textContent = `${Math.round(state.volume * 100)}%`;
   };
@@ -127,6 +136,13 @@ export function createSettings(ctx) {
   const toggleFullScreen = () => {
     state.fullScreen = !state.fullScreen;
     game.setFullScreen(state.fullScreen);
+    playSound('param');
+    render();
+  };
+
+  // Offers the lobby's developer settings (cheats) for the rest of this run
+  const toggleDeveloper = () => {
+    session.developer = !session.developer;
     playSound('param');
     render();
   };
@@ -167,6 +183,7 @@ export function createSettings(ctx) {
     { el: rows.resolution, left: () => stepMode(1), right: () => stepMode(-1), confirm: applyMode },
     { el: rows.fullscreen, left: toggleFullScreen, right: toggleFullScreen, confirm: toggleFullScreen },
     { el: rows.volume, left: () => setVolume(state.volume - VOLUME_STEP), right: () => setVolume(state.volume + VOLUME_STEP) },
+    { el: rows.developer, left: toggleDeveloper, right: toggleDeveloper, confirm: toggleDeveloper },
     { el: rows.back, confirm: back },
   ], { isInteractive: ctx.isInteractive });
   list.focus(0);
