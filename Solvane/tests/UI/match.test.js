@@ -478,6 +478,45 @@ describe('in-match display', () => {
   });
 });
 
+describe('eight in a match', () => {
+  const EIGHT = { ...CONFIG, botCount: 5 };
+  const row = (page) => page.locator('.plate').evaluateAll((list) => list.map((plate) => {
+    const box = plate.getBoundingClientRect();
+    const name = plate.querySelector('.plate-name');
+    return {
+      top: Math.round(box.top),
+      bottom: Math.round(box.bottom),
+      mark: getComputedStyle(plate.querySelector('.plate-icon'), '::after').content,
+      nameCut: name.scrollWidth > name.clientWidth,
+    };
+  }));
+
+  test('one row of plates no higher than four make, and every participant wears their number', async () => {
+    const { page } = await openLobby();
+    await openMatch(page, { ...CONFIG, botCount: 1 });
+    const four = await row(page);
+    assert.equal(four.length, 4);
+    assert.ok(four.every((plate) => plate.mark === 'none'), 'four tell themselves apart without marks');
+    await page.close();
+
+    const { page: crowded } = await openLobby();
+    const match = await openMatch(crowded, EIGHT);
+    const eight = await row(crowded);
+    assert.equal(eight.length, 8);
+    assert.ok(eight.every((plate) => plate.top >= four[0].top && plate.bottom <= four[0].bottom), JSON.stringify({ four, eight }));
+    assert.deepEqual(eight.map((plate) => plate.mark), ['"1"', '"2"', '"3"', '"4"', '"5"', '"6"', '"7"', '"8"']);
+    assert.ok(eight.every((plate) => !plate.nameCut), 'names in full');
+
+    await spaceMessage(crowded, match, 'player-death', {
+      message: '{CPU 5} shot {Player 1}', dier: { id: 0, deaths: 1 }, killer: { id: 7, kills: 1 }, type: 0,
+    });
+    const marks = await crowded.locator('.feed-name').evaluateAll((names) => names.map((name) =>
+      [name.textContent, getComputedStyle(name, '::before').content]));
+    assert.deepEqual(marks, [['CPU 5', '"8"'], ['Player 1', '"1"']]);
+    await crowded.close();
+  });
+});
+
 describe('pause', () => {
   for (const [how, press] of [
     ['Escape', (page) => page.keyboard.press('Escape')],

@@ -8,6 +8,8 @@ import {
 // How long a kill stays in the feed, and how many it shows at once
 const FEED_LIFETIME_MS = 6000;
 const FEED_LENGTH = 5;
+// Past four, creatures and colours come round again: each participant then wears their number
+const MARKED_ABOVE = 4;
 
 // The in-match display: a plate per player (name, team colour, health, kills and deaths),
 // the kill feed, and pause on Start or Escape
@@ -25,6 +27,7 @@ export function createGamePlay(ctx, config) {
     <div class="hud-banner" hidden></div>
     <div class="hud-plates"></div>`);
   const plates = root.querySelector('.hud-plates');
+  const marked = () => players.size > MARKED_ABOVE;
   const feed = root.querySelector('.hud-feed');
   const banner = root.querySelector('.hud-banner');
 
@@ -46,8 +49,10 @@ export function createGamePlay(ctx, config) {
         <div class="plate-health"><span class="plate-health-liquid"></span></div>
       </div>`);
     player.el.dataset.player = String(id);
+    player.el.querySelector('.plate-icon').dataset.mark = String(id + 1);
     player.el.style.setProperty('--team', teamColour(id));
     players.set(id, player);
+    root.classList.toggle('is-marked', marked());
     // Plates stay in player order, whenever a player is first heard of
     const after = [...plates.children].find((plate) => Number(plate.dataset.player) > id) ?? null;
     plates.insertBefore(player.el, after);
@@ -72,7 +77,7 @@ export function createGamePlay(ctx, config) {
   }
 
   const nameMarkup = (name, id) => {
-    const style = id === null ? '' : ` style="--team:${teamColour(id)}"`;
+    const style = id === null ? '' : ` style="--team:${teamColour(id)}" data-mark="${id + 1}"`;
     return `<span class="feed-name${id === null ? ' feed-name--unknown' : ''}"${style}>${escapeHtml(name)}</span>`;
   };
 
