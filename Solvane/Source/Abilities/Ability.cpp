@@ -90,7 +90,12 @@ bool Ability::HasMutation(const std::string& name) const
 
 bool Ability::IsConditionMet(int conditionId) const
 {
-  return !disabled_ && TestCondition(conditionId, this);
+  return !IsDisabled() && TestCondition(conditionId, this);
+}
+
+bool Ability::IsDisabled() const
+{
+  return disables_.IsHeld() || manager_->AreAbilitiesDisabled();
 }
 
 Entity* Ability::GetPlayerEntity() const
@@ -127,21 +132,21 @@ Entity* Ability::CreateEntity(const std::string& templateName)
 void Ability::onGamepadButton(void*, GamepadButtonArgs* args)
 {
   const PlayerInformation* player = GetPlayerInformation();
-  if (disabled_ || !HasInputFocus() || !player || args->gamepad != player->gamepadIndex)
+  if (IsDisabled() || !HasInputFocus() || !player || args->gamepad != player->gamepadIndex)
     return;
   run(gamepadBindings_[args->pressed], static_cast<int>(args->button));
 }
 
 void Ability::onKey(void*, KeyboardKeyArgs* args)
 {
-  if (disabled_ || !HasInputFocus())
+  if (IsDisabled() || !HasInputFocus())
     return;
   run(keyboardBindings_[args->pressed], static_cast<int>(args->key));
 }
 
 void Ability::onMouseButton(void*, MouseButtonArgs* args)
 {
-  if (disabled_ || !HasInputFocus())
+  if (IsDisabled() || !HasInputFocus())
     return;
   run(mouseBindings_[args->pressed], static_cast<int>(args->button));
 }

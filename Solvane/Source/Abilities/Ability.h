@@ -1,6 +1,7 @@
 #pragma once
 
 #include <Abilities/AbilityRegistrar.h>
+#include <Players/Claims.h>
 
 #include <Velmor/Systems/Utilities/Timer.h>
 #include <Velmor/Systems/Utilities/Tween.h>
@@ -60,8 +61,12 @@ public:
   /// False while disabled; otherwise the table's predicate for the id
   bool IsConditionMet(int conditionId) const;
 
-  bool IsDisabled() const { return disabled_; }
-  void SetDisabled(bool disabled) { disabled_ = disabled; }
+  /// While the ability or its whole manager is disabled by any cause
+  bool IsDisabled() const;
+  /// Takes a claim of the cause on this ability alone
+  void Disable(HoldCause cause) { disables_.Take(cause); }
+  /// Gives back one claim of the cause; the ability works again once no cause holds it
+  void Enable(HoldCause cause) { disables_.Release(cause); }
   int GetTypeID() const { return typeId_; }
   std::uint64_t GetTypeMask() const { return typeMask_; }
   AbilityManager* GetManager() const { return manager_; }
@@ -85,7 +90,7 @@ private:
   void onMouseButton(void* sender, Velmor::MouseButtonArgs* args);
   static void run(const std::unordered_map<int, Callback>& bindings, int input);
 
-  bool disabled_ = false;
+  Claims disables_;
   int typeId_;
   std::uint64_t typeMask_;
   std::vector<std::string> mutations_;

@@ -39,13 +39,6 @@ void AbilityManager::LoadAbilities(const AbilityChoices& abilities)
   }
 }
 
-void AbilityManager::SetAbilitiesDisabled(bool disabled)
-{
-  for (Ability* ability : abilities_)
-    if (ability)
-      ability->SetDisabled(disabled);
-}
-
 void AbilityManager::Clear()
 {
   for (std::size_t i = abilities_.size(); i-- > 0;)

@@ -2,6 +2,7 @@
 
 #include <Abilities/Ability.h>
 #include <Abilities/AbilityRegistrar.h>
+#include <Players/Claims.h>
 #include <Players/PlayerInformation.h>
 
 #include <cstdint>
@@ -50,7 +51,13 @@ public:
 
   /// Control and Shoot, then each named type with its mutations, in the choices' order
   void LoadAbilities(const AbilityChoices& abilities);
-  void SetAbilitiesDisabled(bool disabled);
+  /// Takes a claim of the cause on every ability the player has or gets
+  void DisableAbilities(HoldCause cause) { disables_.Take(cause); }
+  /// Gives back one claim of the cause; the abilities work again once no cause holds them (an
+  /// ability may still be held on its own)
+  void EnableAbilities(HoldCause cause) { disables_.Release(cause); }
+  bool AreAbilitiesDisabled() const { return disables_.IsHeld(); }
+  bool AreAbilitiesDisabledBy(HoldCause cause) const { return disables_.IsHeldBy(cause); }
   /// OnRemoved and delete for each ability, highest type id first
   void Clear();
 
@@ -61,4 +68,5 @@ private:
   std::uint64_t types_ = 0;
   Velmor::ECS::Entity* entity_ = nullptr;
   std::vector<Ability*> abilities_;
+  Claims disables_;
 };

@@ -208,7 +208,7 @@ void GameModeSystem::win(PlayerInformation& winner)
     PlayerComponent* player = entity->GetComponent<PlayerComponent>();
     if (!player)
       continue;
-    player->GetAbilities().SetAbilitiesDisabled(true);
+    player->GetAbilities().DisableAbilities(HoldCause::MatchEnd);
     if (CharacterController* controller = entity->GetComponent<CharacterController>())
       controller->SetMoving(false);
     if (player->GetInformation() != &winner && winner.entity && entity != winner.entity)
@@ -246,9 +246,9 @@ void GameModeSystem::runVictory()
     if (entity->IsDeleting())
       continue;
     if (Control* control = entity->GetComponent<PlayerComponent>()->GetAbilities().Get<Control>())
-      control->SetDisabled(true);
+      control->Disable(HoldCause::MatchEnd);
     if (CharacterController* controller = entity->GetComponent<CharacterController>())
-      controller->SetLocked(true);
+      controller->Lock(HoldCause::MatchEnd);
     if (RigidBody2D* body = entity->GetComponent<RigidBody2D>())
       body->SetVelocity(Vector2(0.0f, 0.0f));
   }

@@ -322,13 +322,13 @@ void PlayerSystem::stopActing(Entity& entity)
 {
   if (CharacterController* controller = entity.GetComponent<CharacterController>())
   {
-    controller->SetLocked(true);
+    controller->Lock(HoldCause::Death);
     // Without a direction the ramp-down moves nothing: the body stays where it died
     controller->SetDirection(Vector2(0.0f, 0.0f));
   }
   if (RigidBody2D* body = entity.GetComponent<RigidBody2D>())
     body->SetVelocity(Vector2(0.0f, 0.0f));
-  entity.GetComponent<PlayerComponent>()->GetAbilities().SetAbilitiesDisabled(true);
+  entity.GetComponent<PlayerComponent>()->GetAbilities().DisableAbilities(HoldCause::Death);
 }
 
 void PlayerSystem::postMessage(const std::string& name, const Json& data)

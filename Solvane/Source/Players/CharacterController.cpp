@@ -41,7 +41,7 @@ void CharacterController::OnInitialize()
 
 void CharacterController::SetMoving(bool moving)
 {
-  if (locked_ || moving == moving_)
+  if (IsLocked() || moving == moving_)
     return;
   TweenID& running = moving ? rampDownTween_ : rampUpTween_;
   TweenID& next = moving ? rampUpTween_ : rampDownTween_;
@@ -62,13 +62,16 @@ void CharacterController::SetDirectionAngle(float radians)
   direction_ = Vector2(std::cos(angle), std::sin(angle));
 }
 
-void CharacterController::SetLocked(bool locked)
+void CharacterController::Lock(HoldCause cause)
 {
-  if (locked == locked_)
-    return;
-  if (locked)
+  if (!IsLocked())
     SetMoving(false);
-  locked_ = locked;
+  locks_.Take(cause);
+}
+
+void CharacterController::Unlock(HoldCause cause)
+{
+  locks_.Release(cause);
 }
 
 void CharacterController::SetVelCap(float velCap)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <Players/Claims.h>
+
 #include <Velmor/Entity/Components/ComponentRegistrar.h>
 #include <Velmor/Math/Vector2.h>
 #include <Velmor/Systems/Utilities/Ease.h>
@@ -31,9 +33,12 @@ public:
   /// Taken as it is: a half-tilted stick moves at half speed
   void SetDirection(const Velmor::Vector2& direction) { direction_ = direction; }
   void SetDirectionAngle(float radians);
-  /// Locking stops the creature (a full ramp-down) and ignores SetMoving until unlocked; unlocking
-  /// does not start it again
-  void SetLocked(bool locked);
+  /// Takes a claim on the lock for the cause. The first claim stops the creature (a full ramp-down);
+  /// while any claim is held SetMoving is ignored
+  void Lock(HoldCause cause);
+  /// Gives back one claim of the cause. The last one unlocks, which does not start the creature
+  /// again
+  void Unlock(HoldCause cause);
   /// Also the body's max speed
   void SetVelCap(float velCap);
   void ResetVelCap();
@@ -43,7 +48,8 @@ public:
   float GetSpeed() const { return speed_; }
   const Velmor::Vector2& GetDirection() const { return direction_; }
   bool IsMoving() const { return moving_; }
-  bool IsLocked() const { return locked_; }
+  bool IsLocked() const { return locks_.IsHeld(); }
+  bool IsLockedBy(HoldCause cause) const { return locks_.IsHeldBy(cause); }
   Velmor::ECS::RigidBody2D* GetBody() const { return body_; }
 
   static const Velmor::ECS::ComponentRegistration<CharacterController> registration;
@@ -54,7 +60,7 @@ private:
   float speed_ = 0.0f;
   Velmor::Vector2 direction_;
   bool moving_ = false;
-  bool locked_ = false;
+  Claims locks_;
   Velmor::ECS::RigidBody2D* body_ = nullptr;
   float rampUpInterval_ = 1.0f;
   float rampDownInterval_ = 1.0f;

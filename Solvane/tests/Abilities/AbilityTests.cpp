@@ -39,7 +39,7 @@ TEST_F(AbilityTest, BindingsFollowTheSourceAndThePad)
   Tap(SDL_SCANCODE_M);
   EXPECT_EQ(Cheats(0), 0);
   // Disabled abilities hear nothing
-  game.Player(1).entity->GetComponent<PlayerComponent>()->GetAbilities().SetAbilitiesDisabled(true);
+  game.Player(1).entity->GetComponent<PlayerComponent>()->GetAbilities().DisableAbilities(HoldCause::Stun);
   Button(0, SDL_CONTROLLER_BUTTON_BACK);
   EXPECT_EQ(Cheats(1), 1);
 }

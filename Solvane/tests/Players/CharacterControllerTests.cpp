@@ -61,14 +61,14 @@ TEST_F(ControllerTest, ALockStopsAndHoldsUntilReleased)
 {
   controller->SetMoving(true);
   Run(1000);
-  controller->SetLocked(true);
+  controller->Lock(HoldCause::Laser);
   EXPECT_FALSE(controller->IsMoving());
   controller->SetMoving(true);
   Run(500);
   EXPECT_NEAR(controller->GetSpeed(), 20.0f, 0.5f); // a full-length ramp down
   Run(500);
   EXPECT_FLOAT_EQ(controller->GetSpeed(), 0.0f);
-  controller->SetLocked(false);
+  controller->Unlock(HoldCause::Laser);
   Run(500);
   EXPECT_FALSE(controller->IsMoving());
   EXPECT_FLOAT_EQ(controller->GetSpeed(), 0.0f);

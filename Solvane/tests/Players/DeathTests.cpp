@@ -55,7 +55,7 @@ TEST(PlayerDeath, ShotDeadBurstsIsCreditedAndRespawnsAfterThreeSeconds)
 
   // Killed on the run, it stops where it dies. The run is driven by hand, so Control (which stops
   // a creature whose pad is missing) keeps out of it
-  body->GetComponent<PlayerComponent>()->GetAbilities().Get<Control>()->movementEnabled = false;
+  body->GetComponent<PlayerComponent>()->GetAbilities().Get<Control>()->DisableMovement(HoldCause::Debug);
   CharacterController* controller = body->GetComponent<CharacterController>();
   controller->SetDirection(Vector2(0.0f, 1.0f));
   controller->SetMoving(true);
@@ -165,7 +165,7 @@ TEST(PlayerDeath, NoDeathLeavesACreatureThatActs)
     Entity* body = bo.entity;
     AbilityManager& abilities = body->GetComponent<PlayerComponent>()->GetAbilities();
     // Running by hand, as Control would for a pad that is there
-    abilities.Get<Control>()->movementEnabled = false;
+    abilities.Get<Control>()->DisableMovement(HoldCause::Debug);
     CharacterController* controller = body->GetComponent<CharacterController>();
     controller->SetDirection(Vector2(1.0f, 0.0f));
     controller->SetMoving(true);

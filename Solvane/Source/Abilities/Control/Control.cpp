@@ -96,7 +96,7 @@ bool Control::KeyboardAngle(bool w, bool a, bool s, bool d, float& degrees)
 
 void Control::onFrame(void*, PlayerFrameArgs*)
 {
-  if (IsDisabled() || !movementEnabled)
+  if (IsDisabled() || !IsMovementEnabled())
     return;
   PlayerInformation* player = GetPlayerInformation();
   Entity* entity = GetPlayerEntity();

@@ -28,8 +28,13 @@ public:
   /// S, D; false when none is held
   static bool KeyboardAngle(bool w, bool a, bool s, bool d, float& degrees);
 
-  /// Off while the game mode or the vortex hold the players still
-  bool movementEnabled = true;
+  /// Takes a claim of the cause on the player's movement: while any is held, Control leaves the
+  /// controller alone (the game mode and the vortex hold the players still)
+  void DisableMovement(HoldCause cause) { movementHolds_.Take(cause); }
+  /// Gives back one claim of the cause
+  void EnableMovement(HoldCause cause) { movementHolds_.Release(cause); }
+  bool IsMovementEnabled() const { return !movementHolds_.IsHeld(); }
+
   bool stunnable = true;
 
 private:
@@ -44,4 +49,5 @@ private:
   Velmor::TweenID stunSpin_;
   std::uint32_t stunImage_ = 0;
   bool hasStunImage_ = false;
+  Claims movementHolds_;
 };
