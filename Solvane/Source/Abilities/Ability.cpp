@@ -64,22 +64,24 @@ void Ability::OnRemoved()
   tweens_.Clear();
 }
 
-void Ability::Bind(Callback callback, bool onPress, int gamepadButton, int mouseButton, int keyboardKey)
+void Ability::Bind(Callback callback, On when, std::optional<GamepadButton> gamepadButton,
+                   std::optional<MouseButton> mouseButton, std::optional<KeyboardKey> keyboardKey)
 {
   const PlayerInformation* player = GetPlayerInformation();
   if (!player)
     return;
+  const std::size_t edge = static_cast<std::size_t>(when);
   if (player->source == SOURCE_GAMEPAD)
   {
-    if (gamepadButton != NoGamepadButton)
-      gamepadBindings_[onPress][gamepadButton] = callback;
+    if (gamepadButton)
+      gamepadBindings_[edge][*gamepadButton] = callback;
   }
   else if (player->source == SOURCE_KEYBOARD_MOUSE)
   {
-    if (keyboardKey != NoKey)
-      keyboardBindings_[onPress][keyboardKey] = callback;
-    if (mouseButton != NoMouseButton)
-      mouseBindings_[onPress][mouseButton] = callback;
+    if (keyboardKey && *keyboardKey != KeyboardKey::None)
+      keyboardBindings_[edge][*keyboardKey] = callback;
+    if (mouseButton)
+      mouseBindings_[edge][*mouseButton] = callback;
   }
 }
 
@@ -134,24 +136,24 @@ void Ability::onGamepadButton(void*, GamepadButtonArgs* args)
   const PlayerInformation* player = GetPlayerInformation();
   if (IsDisabled() || !HasInputFocus() || !player || args->gamepad != player->gamepadIndex)
     return;
-  run(gamepadBindings_[args->pressed], static_cast<int>(args->button));
+  run(gamepadBindings_[args->pressed], args->button);
 }
 
 void Ability::onKey(void*, KeyboardKeyArgs* args)
 {
   if (IsDisabled() || !HasInputFocus())
     return;
-  run(keyboardBindings_[args->pressed], static_cast<int>(args->key));
+  run(keyboardBindings_[args->pressed], args->key);
 }
 
 void Ability::onMouseButton(void*, MouseButtonArgs* args)
 {
   if (IsDisabled() || !HasInputFocus())
     return;
-  run(mouseBindings_[args->pressed], static_cast<int>(args->button));
+  run(mouseBindings_[args->pressed], args->button);
 }
 
-void Ability::run(const std::unordered_map<int, Callback>& bindings, int input)
+template <typename Input> void Ability::run(const std::unordered_map<Input, Callback>& bindings, Input input)
 {
   auto found = bindings.find(input);
   if (found == bindings.end())

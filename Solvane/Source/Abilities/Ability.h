@@ -9,12 +9,16 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 namespace Velmor
 {
+enum class GamepadButton : std::uint8_t;
+enum class KeyboardKey : std::uint8_t;
+enum class MouseButton : std::uint8_t;
 struct GamepadButtonArgs;
 struct KeyboardKeyArgs;
 struct MouseButtonArgs;
@@ -35,10 +39,16 @@ class Ability
 {
 public:
   using Callback = std::function<void()>;
-  /// Binding arguments that bind nothing
-  static constexpr int NoGamepadButton = -1;
-  static constexpr int NoMouseButton = 4;
-  static constexpr int NoKey = 0;
+  /// Whether a binding runs when its input goes down or comes up
+  enum class On : std::uint8_t
+  {
+    Release = 0,
+    Press = 1
+  };
+  /// Binding arguments that bind nothing of their kind
+  static constexpr std::optional<Velmor::GamepadButton> NoGamepadButton{};
+  static constexpr std::optional<Velmor::MouseButton> NoMouseButton{};
+  static constexpr std::optional<Velmor::KeyboardKey> NoKey{};
 
   Ability(AbilityManager* manager, int typeId);
   virtual ~Ability();
@@ -50,9 +60,11 @@ public:
   /// Unsubscribes and cancels the ability's timers and tweens
   virtual void OnRemoved();
 
-  /// For the player's input source now: a gamepad button, or a key and a mouse button. onPress 1
-  /// runs the callback on press, 0 on release; a later binding of the same input replaces it
-  void Bind(Callback callback, bool onPress, int gamepadButton, int mouseButton, int keyboardKey);
+  /// For the player's input source now: a gamepad button, or a key and a mouse button (the key
+  /// None binds no key: unmapped keys arrive as None). A later binding of the same input and edge
+  /// replaces it
+  void Bind(Callback callback, On when, std::optional<Velmor::GamepadButton> gamepadButton,
+            std::optional<Velmor::MouseButton> mouseButton, std::optional<Velmor::KeyboardKey> keyboardKey);
 
   bool HasMutation(const std::string& name) const;
   void SetMutations(std::vector<std::string> mutations) { mutations_ = std::move(mutations); }
@@ -88,15 +100,15 @@ private:
   void onGamepadButton(void* sender, Velmor::GamepadButtonArgs* args);
   void onKey(void* sender, Velmor::KeyboardKeyArgs* args);
   void onMouseButton(void* sender, Velmor::MouseButtonArgs* args);
-  static void run(const std::unordered_map<int, Callback>& bindings, int input);
+  template <typename Input> static void run(const std::unordered_map<Input, Callback>& bindings, Input input);
 
   Claims disables_;
   int typeId_;
   std::uint64_t typeMask_;
   std::vector<std::string> mutations_;
   AbilityManager* manager_;
-  // Index 1: on press, 0: on release
-  std::array<std::unordered_map<int, Callback>, 2> gamepadBindings_;
-  std::array<std::unordered_map<int, Callback>, 2> keyboardBindings_;
-  std::array<std::unordered_map<int, Callback>, 2> mouseBindings_;
+  // Indexed by On: 1 on press, 0 on release
+  std::array<std::unordered_map<Velmor::GamepadButton, Callback>, 2> gamepadBindings_;
+  std::array<std::unordered_map<Velmor::KeyboardKey, Callback>, 2> keyboardBindings_;
+  std::array<std::unordered_map<Velmor::MouseButton, Callback>, 2> mouseBindings_;
 };

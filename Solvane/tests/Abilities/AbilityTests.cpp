@@ -44,6 +44,31 @@ TEST_F(AbilityTest, BindingsFollowTheSourceAndThePad)
   EXPECT_EQ(Cheats(1), 1);
 }
 
+TEST_F(AbilityTest, EveryMouseButtonBindsAndAnUnknownKeyRunsNothing)
+{
+  Control* control = game.Player(0).entity->GetComponent<PlayerComponent>()->GetAbilities().Get<Control>();
+  std::vector<std::string> ran;
+  // The first extra mouse button binds like the others; a binding of the key None catches nothing
+  control->Bind([&] { ran.push_back("x1 down"); }, Ability::On::Press, Ability::NoGamepadButton,
+                MouseButton::X1, KeyboardKey::None);
+  control->Bind([&] { ran.push_back("x1 up"); }, Ability::On::Release, Ability::NoGamepadButton,
+                MouseButton::X1, Ability::NoKey);
+  for (bool down : {true, false})
+  {
+    SDL_Event event{};
+    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    event.button.type = event.type;
+    event.button.button = SDL_BUTTON_X1;
+    event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.button.clicks = 1;
+    SDL_PushEvent(&event);
+    game.Frame();
+  }
+  // The apostrophe is in no key table: it arrives as the key None
+  Tap(SDL_SCANCODE_APOSTROPHE);
+  EXPECT_EQ(ran, (std::vector<std::string>{"x1 down", "x1 up"}));
+}
+
 TEST_F(AbilityTest, WhatAnAbilityMakesNamesItsPlayerUntilThePlayerIsGone)
 {
   Entity* pat = game.Player(1).entity;

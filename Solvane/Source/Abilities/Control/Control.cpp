@@ -46,12 +46,9 @@ void Control::OnAdded()
   world_ = player->GetWorld();
   player->GetEvents().Connect(CollisionStarted, this, &Control::onContact);
   player->GetEvents().Connect(PlayerFrameEvent, this, &Control::onFrame);
-  Bind([this] { cheatKill(); }, true, static_cast<int>(GamepadButton::DPadRight), NoMouseButton,
-       static_cast<int>(KeyboardKey::N));
-  Bind([this] { cheatHeal(); }, true, static_cast<int>(GamepadButton::DPadLeft), NoMouseButton,
-       static_cast<int>(KeyboardKey::L));
-  Bind([this] { toggleCheats(); }, true, static_cast<int>(GamepadButton::Back), NoMouseButton,
-       static_cast<int>(KeyboardKey::M));
+  Bind([this] { cheatKill(); }, On::Press, GamepadButton::DPadRight, NoMouseButton, KeyboardKey::N);
+  Bind([this] { cheatHeal(); }, On::Press, GamepadButton::DPadLeft, NoMouseButton, KeyboardKey::L);
+  Bind([this] { toggleCheats(); }, On::Press, GamepadButton::Back, NoMouseButton, KeyboardKey::M);
   if (RigidBody2D* body = player->GetComponent<RigidBody2D>())
     body->SetFixedRotation(true);
   // The in-game mouse cursor is the keyboard player's: it takes the player's colour

@@ -46,10 +46,8 @@ void Shoot::OnAdded()
 {
   Ability::OnAdded();
   GetPlayerEntity()->GetEvents().Connect(PlayerFrameEvent, this, &Shoot::onFrame);
-  Bind([this] { toggleAutoShoot(); }, false, static_cast<int>(GamepadButton::RightStick), NoMouseButton,
-       NoKey);
-  Bind([this] { applyCheats(); }, false, static_cast<int>(GamepadButton::DPadRight), NoMouseButton,
-       static_cast<int>(KeyboardKey::P));
+  Bind([this] { toggleAutoShoot(); }, On::Release, GamepadButton::RightStick, NoMouseButton, NoKey);
+  Bind([this] { applyCheats(); }, On::Release, GamepadButton::DPadRight, NoMouseButton, KeyboardKey::P);
 }
 
 void Shoot::OnRemoved()
