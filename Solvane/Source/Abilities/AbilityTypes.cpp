@@ -1,6 +1,7 @@
 #include <Abilities/AbilityRegistrar.h>
 
 #include <Abilities/Control/Control.h>
+#include <Abilities/Laser/Laser.h>
 #include <Abilities/Shoot/Shoot.h>
 
 #include <iterator>
@@ -33,8 +34,10 @@ void RegisterAbilityTypes()
   static const bool registered = []
   {
     AbilityRegistrar::Register<Control>("Control");
+    AbilityRegistrar::Register<Laser>("Laser");
     AbilityRegistrar::Register<Shoot>("Shoot");
     Shoot::RegisterConditions();
+    Laser::RegisterConditions();
     return true;
   }();
   (void)registered;
