@@ -2,6 +2,7 @@
 
 #include <Abilities/Control/Control.h>
 #include <Abilities/Laser/Laser.h>
+#include <Abilities/Poison/Poison.h>
 #include <Abilities/Shoot/Shoot.h>
 
 #include <iterator>
@@ -35,6 +36,7 @@ void RegisterAbilityTypes()
   {
     AbilityRegistrar::Register<Control>("Control");
     AbilityRegistrar::Register<Laser>("Laser");
+    AbilityRegistrar::Register<Poison>("Poison");
     AbilityRegistrar::Register<Shoot>("Shoot");
     Shoot::RegisterConditions();
     Laser::RegisterConditions();

@@ -10,7 +10,7 @@ export const ABILITIES = [
   { name: 'Bomb', available: false, summary: 'Trail a chain of bombs and drop them in your wake', mutations: ['Mine', 'Spider', 'Stun'] },
   { name: 'Dash', available: false, summary: 'Throw yourself forward, then recharge', mutations: ['Blink', 'Double', 'Ram', 'Rush'] },
   { name: 'Laser', available: true, summary: 'Stand still and hold a beam on your prey', mutations: [] },
-  { name: 'Poison', available: false, summary: 'Spill a pool that eats at whoever swims in it', mutations: ['Buff', 'Contagion', 'Mark', 'Slow', 'Trail'] },
+  { name: 'Poison', available: true, summary: 'Spill a pool that eats at whoever swims in it', mutations: ['Buff', 'Contagion', 'Mark', 'Slow', 'Trail'] },
   { name: 'Scattershot', available: false, summary: 'Charge, then release a spray of pellets', mutations: ['Bigshot', 'Coolshot', 'Megashot', 'Powershot', 'Quickshot'] },
   { name: 'Shield', available: false, summary: 'Raise a bubble that soaks up hits', mutations: ['Pop', 'Push', 'Reflect', 'Stun'] },
   { name: 'Synapsis', available: false, summary: 'A discharge that jumps from prey to prey', mutations: ['AOE', 'Autotarget', 'Enlarge', 'Quicken', 'Slow', 'Stun', 'Trigger'] },
