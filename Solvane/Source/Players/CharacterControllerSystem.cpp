@@ -17,12 +17,12 @@ CharacterControllerSystem::CharacterControllerSystem(World* world) : FilterSyste
 void CharacterControllerSystem::Process(Entity* entity)
 {
   const CharacterController* controller = entity->GetComponent<CharacterController>();
-  entity->GetComponent<RigidBody2D>()->SetVelocity(controller->GetDirection() * controller->GetSpeed());
+  entity->GetComponent<RigidBody2D>()->Drive(controller->GetDirection() * controller->GetSpeed());
 }
 
 void CharacterControllerSystem::ProcessMembers()
 {
   ForEachMember<CharacterController, RigidBody2D>(
       [](Entity*, CharacterController& controller, RigidBody2D& body)
-      { body.SetVelocity(controller.GetDirection() * controller.GetSpeed()); });
+      { body.Drive(controller.GetDirection() * controller.GetSpeed()); });
 }

@@ -2,7 +2,8 @@
 
 #include <Velmor/Entity/Systems/FilterSystem.h>
 
-/// Every frame, each controlled body's velocity becomes its controller's direction × speed
+/// Every frame, each controlled body is driven at its controller's direction × speed; what others
+/// push it with (blasts, recoils, shield waves) adds to that and fades
 class CharacterControllerSystem : public Velmor::ECS::FilterSystem
 {
 public:

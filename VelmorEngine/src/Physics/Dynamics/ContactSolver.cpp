@@ -1,5 +1,7 @@
 #include "Physics/Dynamics/ContactSolver.h"
 
+#include "Physics/Dynamics/SolverAccess.h"
+
 #include <Velmor/Entity/Components/Transform.h>
 #include <Velmor/Physics/Collision/Manifold.h>
 #include <Velmor/Physics/Dynamics/RigidBody2D.h>
@@ -50,7 +52,7 @@ void Push(RigidBody2D& body, const Vector2& impulse, const Vector2& r)
 {
   if (body.GetBodyType() != BodyType::Dynamic)
     return;
-  body.SetVelocity(body.GetVelocity() + impulse * body.GetInverseMass());
+  ECS::SolverAccess::SetVelocity(body, body.GetVelocity() + impulse * body.GetInverseMass());
   if (!body.IsFixedRotation())
     body.SetAngularVelocity(body.GetAngularVelocity() +
                             body.GetInverseInertia() * Vector2::Cross(r, impulse));

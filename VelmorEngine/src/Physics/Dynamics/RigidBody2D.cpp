@@ -23,7 +23,9 @@ const ComponentRegistration<RigidBody2D> RigidBody2D::registration =
         .Member("restitution", &RigidBody2D::restitution_)
         .Member("layer", &RigidBody2D::layer_)
         .Member("layer_mask", &RigidBody2D::layerMask_)
-        .Member("sends_events", &RigidBody2D::sendsEvents_);
+        .Member("sends_events", &RigidBody2D::sendsEvents_)
+        .Member("push_fade", &RigidBody2D::pushFade_)
+        .Member("push_mass", &RigidBody2D::pushMass_);
 
 namespace
 {
@@ -60,7 +62,7 @@ RigidBody2D::RigidBody2D(const RigidBody2D& other)
       mass_(other.mass_), density_(other.density_), bounds_(other.bounds_), layer_(other.layer_),
       layerMask_(other.layerMask_), sendsEvents_(other.sendsEvents_), fixedRotation_(other.fixedRotation_),
       maxSpeed_(other.maxSpeed_), initialMaxSpeed_(other.initialMaxSpeed_),
-      maxAngularSpeed_(other.maxAngularSpeed_)
+      maxAngularSpeed_(other.maxAngularSpeed_), pushFade_(other.pushFade_), pushMass_(other.pushMass_)
 {
   colliders_.reserve(other.colliders_.size());
   for (const Collider* collider : other.colliders_)
@@ -151,7 +153,33 @@ void RigidBody2D::SetVelocity(const Vector2& velocity)
 {
   if (bodyType_ == BodyType::Static)
     return;
+  setVelocity(velocity);
+  if (driven_)
+    push_ = velocity_;
+}
+
+void RigidBody2D::setVelocity(const Vector2& velocity)
+{
+  if (bodyType_ == BodyType::Static)
+    return;
   velocity_ = Vector2(ClampSpeed(velocity.x, maxSpeed_), ClampSpeed(velocity.y, maxSpeed_));
+}
+
+void RigidBody2D::Drive(const Vector2& velocity)
+{
+  driven_ = true;
+  // Without a push the body moves at exactly the driven velocity
+  setVelocity(velocity + push_);
+}
+
+void RigidBody2D::fadePush(float dt)
+{
+  if (push_.x == 0.0f && push_.y == 0.0f)
+    return;
+  push_ = push_ * std::exp(-pushFade_ * dt);
+  // Below a hundredth of a unit per second it is gone, and the drive alone moves the body again
+  if (push_.LengthSquared() < 1e-4f)
+    push_ = Vector2();
 }
 
 void RigidBody2D::SetAngularVelocity(float velocity)
@@ -188,14 +216,26 @@ void RigidBody2D::ApplyImpulse(const Vector2& impulse)
 {
   if (bodyType_ != BodyType::Dynamic)
     return;
-  SetVelocity(velocity_ + impulse * inverseMass_);
+  if (!driven_)
+  {
+    setVelocity(velocity_ + impulse * inverseMass_);
+    return;
+  }
+  const Vector2 change = impulse * (pushMass_ > 0.0f ? 1.0f / pushMass_ : inverseMass_);
+  push_ += change;
+  setVelocity(velocity_ + change);
 }
 
 void RigidBody2D::ApplyImpulse(const Vector2& impulse, const Vector2& point)
 {
   if (bodyType_ != BodyType::Dynamic)
     return;
-  SetVelocity(velocity_ + impulse * inverseMass_);
+  ApplyImpulse(impulse);
+  turnByImpulse(impulse, point);
+}
+
+void RigidBody2D::turnByImpulse(const Vector2& impulse, const Vector2& point)
+{
   if (fixedRotation_)
     return;
   angularVelocity_ += inverseInertia_ * Vector2::Cross(point - GetWorldCenter(), impulse);

@@ -167,7 +167,7 @@ void Simulation::Step(float dt)
   for (RigidBody2D* body : bodies_)
     if (body != nullptr && body->bodyType_ == BodyType::Dynamic)
     {
-      body->SetVelocity(body->velocity_ + body->force_ * body->inverseMass_ * dt);
+      body->setVelocity(body->velocity_ + body->force_ * body->inverseMass_ * dt);
       body->SetAngularVelocity(body->angularVelocity_ + body->torque_ * body->inverseInertia_ * dt);
     }
 
@@ -228,6 +228,7 @@ void Simulation::integratePositions(float dt)
     }
     body->UpdateBounds();
     body->clearForces();
+    body->fadePush(dt);
   }
 }
 

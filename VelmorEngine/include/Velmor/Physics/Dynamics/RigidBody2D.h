@@ -44,7 +44,8 @@ public:
   void SetFixedRotation(bool fixed);
 
   const Vector2& GetVelocity() const { return velocity_; }
-  /// Ignored for Static bodies; each component is clamped to ± max speed
+  /// Ignored for Static bodies; each component is clamped to ± max speed. On a driven body the
+  /// velocity becomes its push: it moves at that alone until its driver drives it again
   void SetVelocity(const Vector2& velocity);
   float GetAngularVelocity() const { return angularVelocity_; }
   /// Ignored for Static bodies and with fixed rotation; clamped to ± max angular speed
@@ -54,10 +55,25 @@ public:
   void ApplyForce(const Vector2& force);
   /// Dynamic bodies with a finite mass only: a force of acceleration × mass
   void ApplyAcceleration(const Vector2& acceleration);
-  /// Dynamic bodies only
+  /// Dynamic bodies only. On a driven body it adds to the push, against the push mass
   void ApplyImpulse(const Vector2& impulse);
   /// Dynamic bodies only; also turns the body about its world centre
   void ApplyImpulse(const Vector2& impulse, const Vector2& point);
+
+  /// For a body that a controller moves every frame: the velocity the controller asks for now.
+  /// The body moves at that plus its push, so impulses and moves from outside add to the steering
+  /// and fade away instead of being replaced. What contacts, joints and forces change lasts one
+  /// step, as the next drive replaces it
+  void Drive(const Vector2& velocity);
+  bool IsDriven() const { return driven_; }
+  /// What a driven body was given from outside (impulses, SetVelocity, MoveTo), fading
+  const Vector2& GetPush() const { return push_; }
+  /// Per second: a push falls to 1/e of itself in 1 / fade seconds
+  float GetPushFade() const { return pushFade_; }
+  void SetPushFade(float fade) { pushFade_ = fade; }
+  /// The mass an impulse moves on a driven body; zero for the body's own mass
+  float GetPushMass() const { return pushMass_; }
+  void SetPushMass(float mass) { pushMass_ = mass; }
   /// Dynamic bodies only; cleared after each step like the force
   void ApplyTorque(float torque);
 
@@ -114,11 +130,17 @@ public:
 
 private:
   friend class Simulation;
+  friend struct SolverAccess;
 
   void checkValues() const;
   void adopt(Transform* parent, Collider* collider);
   void updateBounds(Collider* collider);
   void clampAngularVelocity();
+  // The velocity as the solver and the forces change it: on a driven body not a push
+  void setVelocity(const Vector2& velocity);
+  void turnByImpulse(const Vector2& impulse, const Vector2& point);
+  // A step of dt has passed: the push fades
+  void fadePush(float dt);
   void clearForces()
   {
     force_ = Vector2();
@@ -148,6 +170,10 @@ private:
   float maxSpeed_ = 1000.0f;
   float initialMaxSpeed_ = 1000.0f;
   float maxAngularSpeed_ = 1000.0f;
+  float pushFade_ = 4.0f;
+  float pushMass_ = 0.0f;
+  bool driven_ = false;
+  Vector2 push_;
   TweenID moveTween_;
 
   // The simulation that steps the body, told when the box changes in the middle of its contact search

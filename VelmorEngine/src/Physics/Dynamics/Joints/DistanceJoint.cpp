@@ -1,5 +1,7 @@
 #include <Velmor/Physics/Dynamics/Joints/DistanceJoint.h>
 
+#include "Physics/Dynamics/SolverAccess.h"
+
 #include <Velmor/Entity/Components/Transform.h>
 #include <Velmor/Math/VelmorMath.h>
 #include <Velmor/Physics/Dynamics/RigidBody2D.h>
@@ -56,13 +58,13 @@ void DistanceJoint::Solve(float dt)
   const float lambda = ((distance - length_) / dt + relative) / inverseMasses * 0.1f * stiffness_;
   const Vector2 impulse = n * lambda;
   if (locked_[0])
-    bodyA_->ApplyImpulse(impulse);
+    ECS::SolverAccess::ApplyImpulse(*bodyA_, impulse);
   else
-    bodyA_->ApplyImpulse(impulse, worldAnchorA_);
+    ECS::SolverAccess::ApplyImpulse(*bodyA_, impulse, worldAnchorA_);
   if (locked_[1])
-    bodyB_->ApplyImpulse(-impulse);
+    ECS::SolverAccess::ApplyImpulse(*bodyB_, -impulse);
   else
-    bodyB_->ApplyImpulse(-impulse, worldAnchorB_);
+    ECS::SolverAccess::ApplyImpulse(*bodyB_, -impulse, worldAnchorB_);
 }
 
 void DistanceJoint::PostStep()
