@@ -2,10 +2,13 @@
 
 #include <Velmor/Graphics/Texture2D.h>
 
+#include "Graphics/TextureCoverage.h"
+
 #include <GL/glew.h>
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <bit>
 #include <memory>
 
 namespace Velmor
@@ -85,6 +88,16 @@ Texture2D* load(const std::string& path)
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, surface->w, surface->h, 0, format, GL_UNSIGNED_BYTE,
                surface->pixels);
+
+  // Where the picture has pixels, for drawing only there
+  const int bytesPerPixel = surface->format->BytesPerPixel;
+  const std::uint32_t alphaMask = surface->format->Amask;
+  const int alphaByte = bytesPerPixel == 4 && alphaMask != 0 ? std::countr_zero(alphaMask) / 8 : -1;
+  SDL_LockSurface(surface.get());
+  SetTextureCoverage(*texture, TextureCoverage::FromPixels(static_cast<const std::uint8_t*>(surface->pixels),
+                                                           surface->w, surface->h, surface->pitch,
+                                                           bytesPerPixel, alphaByte));
+  SDL_UnlockSurface(surface.get());
   return texture.release();
 }
 
@@ -103,6 +116,7 @@ public:
 
   void Release(const Texture2D& texture) override
   {
+    ForgetTextureCoverage(texture);
     // Without a context the name belongs to nobody any more
     if (SDL_GL_GetCurrentContext() == nullptr)
       return;

@@ -1,16 +1,19 @@
 #include <Velmor/Graphics/GLRenderEffects.h>
 
 #include "Graphics/EngineShaders.h"
+#include "Graphics/TextureCoverage.h"
 
 #include <Velmor/Entity/Components/Transform.h>
 #include <Velmor/Entity/Entity.h>
 #include <Velmor/Entity/World.h>
+#include <Velmor/Graphics/RenderCounters.h>
 #include <Velmor/Systems/Utilities/Ease.h>
 
 #include <GL/glew.h>
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace Velmor
 {
@@ -63,7 +66,14 @@ void GLRenderEffect::bindQuad() const
 
 void GLRenderEffect::drawQuad() const
 {
+  ++RenderCounters::Get().drawCalls;
   glDrawArrays(GL_QUADS, 0, 4);
+}
+
+void GLRenderEffect::drawQuads(int first, int count) const
+{
+  ++RenderCounters::Get().drawCalls;
+  glDrawArrays(GL_QUADS, first * 4, count * 4);
 }
 
 void GLRenderEffect::unbindQuad() const
@@ -82,6 +92,74 @@ void DefaultRenderEffect::Begin(ECS::World* world)
   BindTexture(nullptr);
   bindQuad();
   Shader::UseShader(&shader_);
+  GLint source = 0;
+  GLint destination = 0;
+  GLint sourceAlpha = 0;
+  GLint destinationAlpha = 0;
+  glGetIntegerv(GL_BLEND_SRC_RGB, &source);
+  glGetIntegerv(GL_BLEND_DST_RGB, &destination);
+  glGetIntegerv(GL_BLEND_SRC_ALPHA, &sourceAlpha);
+  glGetIntegerv(GL_BLEND_DST_ALPHA, &destinationAlpha);
+  cellsExact_ = glIsEnabled(GL_BLEND) && source == GL_SRC_ALPHA && sourceAlpha == GL_SRC_ALPHA &&
+                destination == GL_ONE_MINUS_SRC_ALPHA && destinationAlpha == GL_ONE_MINUS_SRC_ALPHA;
+}
+
+const DefaultRenderEffect::CellMesh* DefaultRenderEffect::cellsOf(const Renderable& renderable)
+{
+  const Texture2D* texture = renderable.GetTexture();
+  // Only the whole picture, unmoved: an animation frame or a scrolled texture shows other texels
+  if (!cellsExact_ || texture->GetSize().x < TextureCoverage::SmallestSide ||
+      texture->GetSize().y < TextureCoverage::SmallestSide ||
+      renderable.GetTextureOffset() != Vector2(0, 0) || renderable.GetTextureScale() != Vector2(1, 1))
+    return nullptr;
+  auto found = meshes_.find(texture->GetSerialNumber());
+  if (found == meshes_.end())
+  {
+    CellMesh mesh;
+    const TextureCoverage* coverage = FindTextureCoverage(*texture);
+    if (coverage && texture->GetSize() == texture->GetImageSize())
+    {
+      // Runs of cells alike along each row, one quad each, corners in the unit quad's order
+      std::vector<GLfloat> translucent;
+      std::vector<GLfloat> opaque;
+      const float step = 2.0f / static_cast<float>(TextureCoverage::Cells);
+      for (int row = 0; row < TextureCoverage::Cells; ++row)
+      {
+        // Image row 0 is the quad's top
+        const float top = 1.0f - step * static_cast<float>(row);
+        const float bottom = row + 1 == TextureCoverage::Cells ? -1.0f : top - step;
+        for (int column = 0; column < TextureCoverage::Cells;)
+        {
+          const TextureCoverage::Cell cell = coverage->At(column, row);
+          const int first = column;
+          while (column < TextureCoverage::Cells && coverage->At(column, row) == cell)
+            ++column;
+          if (cell == TextureCoverage::Empty)
+            continue;
+          const float left = -1.0f + step * static_cast<float>(first);
+          const float right =
+              column == TextureCoverage::Cells ? 1.0f : -1.0f + step * static_cast<float>(column);
+          std::vector<GLfloat>& into = cell == TextureCoverage::Opaque ? opaque : translucent;
+          into.insert(into.end(), {left, bottom, right, bottom, right, top, left, top});
+        }
+      }
+      mesh.translucentQuads = static_cast<int>(translucent.size() / 8);
+      mesh.opaqueQuads = static_cast<int>(opaque.size() / 8);
+      translucent.insert(translucent.end(), opaque.begin(), opaque.end());
+      glGenBuffers(1, &mesh.buffer);
+      glGenVertexArrays(1, &mesh.array);
+      glBindVertexArray(mesh.array);
+      glBindBuffer(GL_ARRAY_BUFFER, mesh.buffer);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(translucent.size() * sizeof(GLfloat)),
+                   translucent.data(), GL_STATIC_DRAW);
+      glEnableVertexAttribArray(0);
+      glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+      glBindBuffer(GL_ARRAY_BUFFER, 0);
+      bindQuad();
+    }
+    found = meshes_.emplace(texture->GetSerialNumber(), mesh).first;
+  }
+  return found->second.array != 0 ? &found->second : nullptr;
 }
 
 void DefaultRenderEffect::Render(Renderable* renderable)
@@ -94,7 +172,26 @@ void DefaultRenderEffect::Render(Renderable* renderable)
   BindTexture(renderable->GetTexture());
   shader_.SetUniform("tint", renderable->GetTint());
   setFrame(shader_, renderable);
-  drawQuad();
+  const CellMesh* cells = cellsOf(*renderable);
+  if (!cells)
+  {
+    drawQuad();
+    return;
+  }
+  glBindVertexArray(cells->array);
+  if (cells->translucentQuads > 0)
+    drawQuads(0, cells->translucentQuads);
+  if (cells->opaqueQuads > 0)
+  {
+    // Under a tint without transparency an opaque texel replaces the frame's pixel: no blending
+    const bool replace = renderable->GetTint().a >= 1.0f;
+    if (replace)
+      glDisable(GL_BLEND);
+    drawQuads(cells->translucentQuads, cells->opaqueQuads);
+    if (replace)
+      glEnable(GL_BLEND);
+  }
+  bindQuad();
 }
 
 void DefaultRenderEffect::End()

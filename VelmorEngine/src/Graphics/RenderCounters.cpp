@@ -1,0 +1,10 @@
+#include <Velmor/Graphics/RenderCounters.h>
+
+namespace Velmor
+{
+RenderCounters& RenderCounters::Get()
+{
+  static RenderCounters counters;
+  return counters;
+}
+} // namespace Velmor
