@@ -55,56 +55,23 @@ protected:
 
 TEST_F(SharedPieceTest, WhatEachKindOfProjectileFliesThrough)
 {
-  // Ana fires along the lane at a thing of each kind; Bo is the one with health
+  // Ana fires along the lane at a still body carrying one component of each kind (or none); Bo
+  // is the one with health
   struct Case
   {
     const char* what;
-    std::function<Entity*()> make;
+    std::function<Component*()> carried;
     bool defaultPasses;
     bool passThroughPasses;
   };
   const Case cases[] = {
-      {"a wall", [&] { return Obstacle(); }, false, false},
-      {"a shot of Bo's",
-       [&]
-       {
-         Entity* shot = Obstacle();
-         shot->AddComponent(new DamageComponent(MakeVerbDamage(5.0f, 1, "shot")));
-         return shot;
-       },
-       false, true},
-      {"a shot of Ana's own",
-       [&]
-       {
-         Entity* shot = Obstacle();
-         shot->AddComponent(new DamageComponent(MakeVerbDamage(5.0f, 0, "shot")));
-         return shot;
-       },
-       true, true},
-      {"a mine",
-       [&]
-       {
-         Entity* mine = Obstacle();
-         mine->AddComponent(new MineComponent());
-         return mine;
-       },
-       false, true},
-      {"an area effect",
-       [&]
-       {
-         Entity* area = Obstacle();
-         area->AddComponent(new AOEComponent());
-         return area;
-       },
-       false, true},
-      {"a thing Ana made",
-       [&]
-       {
-         Entity* made = Obstacle();
-         made->AddComponent(new PlayerCreatorComponent(0));
-         return made;
-       },
-       true, true},
+      {"a wall", [] { return nullptr; }, false, false},
+      {"a shot of Bo's", [] { return new DamageComponent(MakeVerbDamage(5.0f, 1, "shot")); }, false, true},
+      {"a shot of Ana's own", [] { return new DamageComponent(MakeVerbDamage(5.0f, 0, "shot")); }, true,
+       true},
+      {"a mine", [] { return new MineComponent(); }, false, true},
+      {"an area effect", [] { return new AOEComponent(); }, false, true},
+      {"a thing Ana made", [] { return new PlayerCreatorComponent(0); }, true, true},
   };
   // Passing through is the contact doing nothing: the shot may still bounce off the body, but
   // it flies on
@@ -119,7 +86,9 @@ TEST_F(SharedPieceTest, WhatEachKindOfProjectileFliesThrough)
       const bool passes = contact == ProjectileContact::Default ? c.defaultPasses : c.passThroughPasses;
       SCOPED_TRACE(std::string(c.what) +
                    (contact == ProjectileContact::Default ? ", default" : ", pass-through"));
-      Entity* thing = c.make();
+      Entity* thing = Obstacle();
+      if (Component* carried = c.carried())
+        thing->AddComponent(carried);
       const std::uint32_t shot =
           FireShot(*Creature(0), game.Player(0), Vector2(100.0f, 0.0f), Vector2(-20.0f, 30.0f), 5.0f, contact)
               ->GetUniqueID();
