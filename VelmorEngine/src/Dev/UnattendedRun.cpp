@@ -17,6 +17,8 @@ UnattendedRun::UnattendedRun(UnattendedSettings settings)
   // First: a script at fault ends the run before anything listens to the page
   if (!settings_.inputScript.empty())
     loadScript();
+  if (settings_.measure)
+    measure_ = std::make_unique<FrameMeasure>();
   if (UI::UISystem::Instance)
   {
     UI::UISystem::Instance->Connect(UI::UI_READY, this, &UnattendedRun::onUIReady);
@@ -102,8 +104,11 @@ void UnattendedRun::OnUpdate()
       return;
   }
 
-  if (top_.Update())
+  const bool topChanged = top_.Update();
+  if (topChanged)
     topShot_ = false;
+  if (measure_)
+    measure_->OnFrame(top_, topChanged);
   if (script_)
     playScript(now);
 

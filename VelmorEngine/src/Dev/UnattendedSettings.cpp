@@ -58,6 +58,7 @@ UnattendedSettings UnattendedSettings::FromEnvironment()
   settings.quitAfterScreens = static_cast<int>(environmentNumber("VELMOR_QUIT_AFTER_SCREENS"));
   if (const char* script = std::getenv("VELMOR_INPUT_SCRIPT"); script && *script)
     settings.inputScript = (launchFolder / script).lexically_normal().string();
+  settings.measure = environmentNumber("VELMOR_MEASURE") != 0;
   return settings;
 }
 } // namespace Velmor::Dev

@@ -5,6 +5,7 @@
 // as the settings ask (see UnattendedSettings.h for the switches). Added after every drawing system,
 // so its screenshots hold the whole frame
 
+#include <Velmor/Dev/FrameMeasure.h>
 #include <Velmor/Dev/InputScriptPlayer.h>
 #include <Velmor/Dev/KeyPresses.h>
 #include <Velmor/Dev/QuitTimer.h>
@@ -47,6 +48,7 @@ private:
   TopScreen top_;
   KeyPresses keys_;
   std::unique_ptr<InputScriptPlayer> script_;
+  std::unique_ptr<FrameMeasure> measure_;
   /// The top screen's picture was asked for
   bool topShot_ = false;
   /// A screenshot was asked for in this frame

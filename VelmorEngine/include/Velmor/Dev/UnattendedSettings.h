@@ -26,6 +26,8 @@
 //                                     steps can wait for a screen to come on top. A malformed
 //                                     script, or one that waits in vain, ends the run with an error
 //                                     naming the step
+//   VELMOR_MEASURE=1                  prints what each screen costs: frame times, draw calls,
+//                                     overdraw and the page's frames (see FrameMeasure.h)
 // Every run with a switch also prints its milestones on stdout, in milliseconds since the process
 // started: the page getting ready, each screen that comes on top and the first page frame drawn
 // after it, each screen screenshot, each key pressed and each step of the input script.
@@ -53,11 +55,16 @@ struct UnattendedSettings
   int quitAfterScreens = 0;
   /// Absolute path of the input script; empty: none
   std::string inputScript;
+  /// Print what each screen costs
+  bool measure = false;
 
   /// The switches of the current environment, defaults filled in
   static UnattendedSettings FromEnvironment();
 
   /// Whether the run asks for anything; an ordinary run does without the unattended-run system
-  bool IsRequested() const { return quitAfterMs > 0 || !screenshotFolder.empty() || !inputScript.empty(); }
+  bool IsRequested() const
+  {
+    return quitAfterMs > 0 || !screenshotFolder.empty() || !inputScript.empty() || measure;
+  }
 };
 } // namespace Velmor::Dev

@@ -9,10 +9,8 @@ namespace Velmor
 {
 struct RenderCounters
 {
-  /// Draw calls: sprites and particles, cached layers and the page
+  /// Draw calls: sprites, particles and the page
   std::uint64_t drawCalls = 0;
-  /// Times a cached run of layers was drawn again into its texture
-  std::uint64_t layerCacheRedraws = 0;
 
   /// The process's counters
   static RenderCounters& Get();

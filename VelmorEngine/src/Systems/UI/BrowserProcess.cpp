@@ -1,4 +1,5 @@
 #include "BrowserProcess.h"
+#include "ThreadTime.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -342,6 +343,31 @@ void BrowserProcess::Poll()
     reap(false);
 }
 
+// A screencast frame is megabytes of base64 in one JSON string, which the parser would read and
+// copy character by character: it is cut out before the rest is parsed and put back as a string.
+// The browser writes the event's method first and the frame's data first among its parameters;
+// any other message, or another layout, is parsed as it is. Base64 has no character that JSON
+// escapes, so the string ends at the next quote
+Json BrowserProcess::ParseMessage(std::string_view text, std::string& error)
+{
+  constexpr std::string_view framePrefix = "{\"method\":\"Page.screencastFrame\",\"params\":{\"data\":\"";
+  const std::size_t last =
+      text.starts_with(framePrefix) ? text.find('"', framePrefix.size()) : std::string_view::npos;
+  if (last == std::string_view::npos)
+    return Json::parse(std::string(text), error);
+
+  std::string rest(framePrefix);
+  rest.append(text.substr(last));
+  Json message = Json::parse(rest, error);
+  if (!error.empty())
+    return message;
+  Json::object params = message["params"].object_items();
+  params["data"] = Json(std::string(text.substr(framePrefix.size(), last - framePrefix.size())));
+  Json::object outer = message.object_items();
+  outer["params"] = Json(std::move(params));
+  return Json(std::move(outer));
+}
+
 void BrowserProcess::readLoop()
 {
   std::string buffer;
@@ -380,10 +406,12 @@ void BrowserProcess::readLoop()
         break;
       }
       std::string error;
-      const std::string text = buffer.substr(start, end - start);
+      const double parseStart = ThreadCpuSeconds();
+      const std::string_view whole(buffer.data() + start, end - start);
       if (tracing())
-        trace("<<", text);
-      Json message = Json::parse(text, error);
+        trace("<<", std::string(whole));
+      Json message = ParseMessage(whole, error);
+      parseNanoseconds_ += static_cast<std::uint64_t>((ThreadCpuSeconds() - parseStart) * 1e9);
       start = end + 1;
       scanned = start;
       if (!error.empty())

@@ -21,6 +21,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -73,6 +74,11 @@ public:
   bool HasExited() const { return exited_; }
 
   pid_t GetProcessId() const { return pid_; }
+  /// One message of the browser's as JSON, the same as Json::parse gives; screencast frames are
+  /// read without running their image data through the parser
+  static Json ParseMessage(std::string_view text, std::string& error);
+  /// CPU time the reader thread spent turning the browser's messages into JSON values so far
+  double GetParseSeconds() const { return static_cast<double>(parseNanoseconds_.load()) * 1e-9; }
   const std::string& GetUserDataDirectory() const { return userDataDirectory_; }
 
 private:
@@ -90,6 +96,7 @@ private:
   bool started_ = false;
   std::atomic<bool> exited_{false};
   std::atomic<bool> readerDone_{false};
+  std::atomic<std::uint64_t> parseNanoseconds_{0};
   std::atomic<int> nextId_{1};
 
   std::thread reader_;

@@ -380,7 +380,12 @@ bool PageSession::filter(const Json& message)
   {
     // Acknowledged at once: the browser sends the next frame only after the ack
     browser_->Send("Page.screencastFrameAck", Json::object{{"sessionId", params["sessionId"]}}, session);
-    texture_.SubmitFrame(params["data"].string_value());
+    // The browser's draw time, seconds since the epoch
+    const double drawn = params["metadata"]["timestamp"].number_value();
+    const auto captured =
+        std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::duration<double>(drawn)));
+    texture_.SubmitFrame(params["data"].string_value(), PageTexture::Clock::now(), captured);
     return true;
   }
   if (method == "Fetch.requestPaused")

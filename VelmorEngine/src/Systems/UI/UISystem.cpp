@@ -237,6 +237,25 @@ std::chrono::steady_clock::time_point UISystem::GetPageFrameReceived() const
   return page_->GetTexture().GetFrameReceived();
 }
 
+std::chrono::system_clock::time_point UISystem::GetPageFrameCaptured() const
+{
+  return page_->GetTexture().GetFrameCaptured();
+}
+
+PageFrameStats UISystem::GetPageFrameStats() const
+{
+  const PageTexture::Stats texture = page_->GetTexture().GetStats();
+  PageFrameStats stats;
+  stats.decoded = texture.decoded;
+  stats.decodeSeconds = texture.decodeSeconds;
+  stats.parseSeconds = browser_ ? browser_->GetParseSeconds() : 0.0;
+  stats.uploaded = texture.uploaded;
+  stats.uploadSeconds = texture.uploadSeconds;
+  stats.uploadedPixels = texture.uploadedPixels;
+  stats.drawnPixels = texture.drawnPixels;
+  return stats;
+}
+
 std::uint32_t UISystem::GetPagePixel(int x, int y) const
 {
   return page_->GetTexture().GetFramePixel(x, y);

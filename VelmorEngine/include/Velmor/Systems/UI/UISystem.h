@@ -47,6 +47,22 @@ struct LaunchSettings
   std::string logFile;
 };
 
+/// What the page's frames have cost so far (totals since start-up), for the measuring mode
+struct PageFrameStats
+{
+  /// Frames decoded from the browser's PNG, and the decoder thread's CPU time for it
+  std::uint64_t decoded = 0;
+  double decodeSeconds = 0.0;
+  /// The pipe reader's CPU time turning the browser's messages into JSON values, frames included
+  double parseSeconds = 0.0;
+  /// Frames put into the page texture, the main thread's CPU time for it and the pixels sent to GL
+  std::uint64_t uploaded = 0;
+  double uploadSeconds = 0.0;
+  std::uint64_t uploadedPixels = 0;
+  /// Pixels covered by the page's draws over the game
+  std::uint64_t drawnPixels = 0;
+};
+
 struct UISettings
 {
   /// False for runs without a page (headless match runs, unit tests): page events go only to the
@@ -94,6 +110,9 @@ public:
   std::uint64_t GetPageFrameCount() const;
   /// When the newest page frame taken came off the browser's pipe
   std::chrono::steady_clock::time_point GetPageFrameReceived() const;
+  /// When the browser drew the newest page frame taken; the epoch when it did not say
+  std::chrono::system_clock::time_point GetPageFrameCaptured() const;
+  PageFrameStats GetPageFrameStats() const;
   /// The newest page frame's premultiplied RGBA at (x, y) from the top-left, packed as 0xAABBGGRR;
   /// 0 outside the frame
   std::uint32_t GetPagePixel(int x, int y) const;
