@@ -1,6 +1,7 @@
 #include <Abilities/AbilityRegistrar.h>
 
 #include <Abilities/Control/Control.h>
+#include <Abilities/Dash/Dash.h>
 #include <Abilities/Laser/Laser.h>
 #include <Abilities/Poison/Poison.h>
 #include <Abilities/Shoot/Shoot.h>
@@ -35,6 +36,7 @@ void RegisterAbilityTypes()
   static const bool registered = []
   {
     AbilityRegistrar::Register<Control>("Control");
+    AbilityRegistrar::Register<Dash>("Dash");
     AbilityRegistrar::Register<Laser>("Laser");
     AbilityRegistrar::Register<Poison>("Poison");
     AbilityRegistrar::Register<Shoot>("Shoot");
