@@ -1,5 +1,6 @@
 #include <Abilities/AbilityRegistrar.h>
 
+#include <Abilities/Bomb/Bomb.h>
 #include <Abilities/Control/Control.h>
 #include <Abilities/Dash/Dash.h>
 #include <Abilities/Laser/Laser.h>
@@ -35,6 +36,7 @@ void RegisterAbilityTypes()
 {
   static const bool registered = []
   {
+    AbilityRegistrar::Register<Bomb>("Bomb");
     AbilityRegistrar::Register<Control>("Control");
     AbilityRegistrar::Register<Dash>("Dash");
     AbilityRegistrar::Register<Laser>("Laser");

@@ -7,7 +7,7 @@ export const BUILT_IN = Object.freeze([
 ]);
 
 export const ABILITIES = [
-  { name: 'Bomb', available: false, summary: 'Trail a chain of bombs and drop them in your wake', mutations: ['Mine', 'Spider', 'Stun'] },
+  { name: 'Bomb', available: true, summary: 'Trail a chain of bombs and drop them in your wake', mutations: ['Mine', 'Spider', 'Stun'] },
   { name: 'Dash', available: true, summary: 'Throw yourself forward, then recharge', mutations: ['Blink', 'Double', 'Ram', 'Rush'] },
   { name: 'Laser', available: true, summary: 'Stand still and hold a beam on your prey', mutations: [] },
   { name: 'Poison', available: true, summary: 'Spill a pool that eats at whoever swims in it', mutations: ['Buff', 'Contagion', 'Mark', 'Slow', 'Trail'] },
