@@ -139,6 +139,24 @@ TEST_F(LaserTest, LettingGoEarlyFreesTheCreatureButShootStaysOffUntilTheShotIsOv
   EXPECT_FALSE(controller->IsLocked());
 }
 
+TEST_F(LaserTest, TheTriggerFiresFromHalfWayDown)
+{
+  struct Case
+  {
+    float pulled;
+    bool fires;
+  };
+  const Case cases[] = {{0.4f, false}, {0.6f, true}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.pulled);
+    // A pad's trigger reports its whole travel, -32768 to 32767, as 0 to 1
+    pads[0].SetAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, static_cast<Sint16>(c.pulled * 65535.0f - 32768.0f));
+    game.Frames(3);
+    EXPECT_EQ(AnasLaser()->firing, c.fires);
+  }
+}
+
 /// Frame lengths in milliseconds
 class LaserAtFrameRate : public LaserTest, public ::testing::WithParamInterface<std::uint32_t>
 {
