@@ -361,7 +361,7 @@ TEST(Game, AMatchFromTheLobbyThroughPauseAndBack)
 
   // Both creatures in play, between the mode's label and the players' plates: the first player's
   // white (pale and neutral, unlike the bluish glass) and the second's green
-  Picture start(shots / "step-14-match-start.png");
+  Picture start(shots / "step-15-match-start.png");
   ASSERT_NE(start.image, nullptr);
   const int w = start.image->w;
   const int h = start.image->h;
