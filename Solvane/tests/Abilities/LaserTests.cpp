@@ -157,6 +157,22 @@ TEST_F(LaserTest, TheTriggerFiresFromHalfWayDown)
   }
 }
 
+TEST_F(LaserTest, TheCheatResetEndsTheCooldownOnlyWithCheatsOn)
+{
+  Trigger(true);
+  game.Frames(3);
+  Trigger(false);
+  game.Frames(3);
+  ASSERT_TRUE(AnasLaser()->IsUsed());
+  for (const int cheats : {0, 1})
+  {
+    SCOPED_TRACE(cheats);
+    game.Player(0).stats.Set("cheats-toggle", cheats);
+    Button(0, SDL_CONTROLLER_BUTTON_DPAD_UP);
+    EXPECT_EQ(AnasLaser()->IsUsed(), cheats == 0);
+  }
+}
+
 /// Frame lengths in milliseconds
 class LaserAtFrameRate : public LaserTest, public ::testing::WithParamInterface<std::uint32_t>
 {

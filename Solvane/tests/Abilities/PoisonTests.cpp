@@ -226,6 +226,20 @@ TEST_F(PoisonTest, ATrailLaysFiftyPatchesThatLastOnlyAWhile)
   EXPECT_FLOAT_EQ(HealthOf(Ana()), 100.0f);
 }
 
+TEST_F(PoisonTest, TheCheatResetEndsTheCooldownOnlyWithCheatsOn)
+{
+  StartWith("");
+  Button(0, SDL_CONTROLLER_BUTTON_Y);
+  ASSERT_FALSE(AnasPoison()->IsReady());
+  for (const int cheats : {0, 1})
+  {
+    SCOPED_TRACE(cheats);
+    game.Player(0).stats.Set("cheats-toggle", cheats);
+    Button(0, SDL_CONTROLLER_BUTTON_DPAD_UP);
+    EXPECT_EQ(AnasPoison()->IsReady(), cheats == 1);
+  }
+}
+
 /// A pool and a trail
 class PoisonCooldown : public PoisonTest, public ::testing::WithParamInterface<const char*>
 {
