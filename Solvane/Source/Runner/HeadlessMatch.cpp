@@ -8,6 +8,7 @@
 #include <Velmor/Entity/Managers/EntityManager.h>
 #include <Velmor/Entity/Managers/SystemManager.h>
 #include <Velmor/Entity/World.h>
+#include <Velmor/Systems/FrameSteps.h>
 #include <Velmor/Systems/Headless/HeadlessHost.h>
 #include <Velmor/Systems/Input/GamepadManager.h>
 #include <Velmor/Systems/Input/VirtualGamepad.h>
@@ -184,8 +185,14 @@ bool HeadlessMatch::Step()
   else
   {
     applyInput();
-    host_->Step(settings_.step);
-    world_->Update(settings_.step);
+    // A frame longer than the physics' step is cut as the game cuts one, so the world and its
+    // timers keep one clock whatever --dt says; up to 1/60 s it is one step
+    const FrameSteps steps = SplitFrame(settings_.step);
+    for (int step = 0; step < steps.count; ++step)
+    {
+      host_->Step(steps.step);
+      world_->Update(steps.step);
+    }
     foldFrame();
     ++playFrames_;
     ++frames_;

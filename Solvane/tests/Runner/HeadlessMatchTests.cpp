@@ -130,6 +130,21 @@ TEST_F(HeadlessMatchTest, AScriptedDuelIsWonTheSameWayEveryTime)
   EXPECT_EQ(field(alone.out, "frames"), std::to_string(won.frames));
 }
 
+// Frames of 1/20 s are stepped in thirds, as the game steps them: the duel goes the same way and ends
+// when it ends at 60 frames a second, give or take the coarser moments the pads change
+TEST_F(HeadlessMatchTest, LongFramesPlayTheMatchAsShortOnesDo)
+{
+  HeadlessMatchSettings fine;
+  fine.step = 1.0f / 60.0f;
+  HeadlessMatchSettings coarse;
+  coarse.step = 1.0f / 20.0f;
+  const HeadlessResult atSixty = HeadlessMatch(duel(), script("duel-input.json"), fine).Run();
+  const HeadlessResult atTwenty = HeadlessMatch(duel(), script("duel-input.json"), coarse).Run();
+  EXPECT_EQ(atSixty.winner, "Ana");
+  EXPECT_EQ(atTwenty.winner, "Ana");
+  EXPECT_NEAR(atTwenty.simSeconds, atSixty.simSeconds, 0.25);
+}
+
 TEST_F(HeadlessMatchTest, WithoutWinnerTheMatchStopsAtTheTimeLimit)
 {
   HeadlessMatchSettings settings;

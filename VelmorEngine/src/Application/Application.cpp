@@ -65,7 +65,6 @@ void Application::Run()
 void Application::RunFrame()
 {
   beginFrame();
-  SetDeltaTime(frameTimer_.deltaTime);
 
   SDL_Event event;
   while (SDL_PollEvent(&event))
@@ -84,8 +83,8 @@ void Application::RunFrame()
   {
     if (target)
       target->BeginFrame();
-    for (System* system : GetSystems())
-      system->OnUpdate();
+    // The frame's time in steps the physics takes whole, shared by timers, tweens and worlds
+    RunSystems(frameTimer_.deltaTime);
     if (target)
       target->EndFrame();
   }

@@ -13,7 +13,7 @@ ParticleEmitterSystem::ParticleEmitterSystem(ECS::World* world) : FilterSystem(w
 
 void ParticleEmitterSystem::Begin()
 {
-  deltaTime_ = TimeSpan::FromSeconds(world_->GetDeltaTime());
+  deltaTime_ = static_cast<double>(world_->GetDeltaTime()) * 1000.0;
 }
 
 void ParticleEmitterSystem::Process(ECS::Entity* entity)
@@ -25,9 +25,9 @@ void ParticleEmitterSystem::Process(ECS::Entity* entity)
   if (emitter.intervalType == Burst)
   {
     emitter.timer -= deltaTime_;
-    if (emitter.timer <= TimeSpan::Zero)
+    if (emitter.timer <= 0.0)
     {
-      emitter.timer = emitter.interval;
+      emitter.timer = static_cast<double>(emitter.interval.GetMilliseconds());
       Emit(emitter, emitter.rate);
     }
     return;
@@ -41,14 +41,14 @@ void ParticleEmitterSystem::Process(ECS::Entity* entity)
          emitter.entityName, emitter.rate, intervalMs);
   const std::int32_t step = intervalMs / emitter.rate;
   emitter.timer -= deltaTime_;
-  const std::int32_t elapsed = (emitter.lastTimer - emitter.timer).GetMilliseconds();
-  if (elapsed < step)
+  const double elapsed = emitter.lastTimer - emitter.timer;
+  if (elapsed < static_cast<double>(step))
     return;
   // Whole steps only: the rest of the elapsed time is dropped
-  if (emitter.timer <= TimeSpan::Zero)
-    emitter.timer = emitter.interval;
+  if (emitter.timer <= 0.0)
+    emitter.timer = static_cast<double>(intervalMs);
   emitter.lastTimer = emitter.timer;
-  Emit(emitter, elapsed / step);
+  Emit(emitter, static_cast<int>(elapsed / static_cast<double>(step)));
 }
 
 void ParticleEmitterSystem::Emit(ParticleEmitter& emitter, int count)

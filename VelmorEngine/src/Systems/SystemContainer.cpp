@@ -1,10 +1,25 @@
 #include <Velmor/Systems/SystemContainer.h>
 
+#include <Velmor/Systems/FrameSteps.h>
+
 namespace Velmor
 {
 SystemContainer::~SystemContainer()
 {
   DestroySystems();
+}
+
+void SystemContainer::RunSystems(float frameSeconds)
+{
+  const FrameSteps steps = SplitFrame(frameSeconds);
+  frameTime_ = frameSeconds;
+  stepCount_ = steps.count;
+  deltaTime_ = steps.step;
+  for (int step = 0; step < steps.count; ++step)
+    for (System* system : systems_)
+      system->OnStep();
+  for (System* system : systems_)
+    system->OnUpdate();
 }
 
 void SystemContainer::DestroySystems()

@@ -1,4 +1,5 @@
 #include <Velmor/Application/Application.h>
+#include <Velmor/Systems/FrameSteps.h>
 #include <Velmor/Testing/Failure.h>
 #include <Velmor/Utilities/Utils.h>
 
@@ -187,21 +188,96 @@ TEST(Application, FrameTimerAndLimiter)
   // The first frame measures from tick 0
   clock.now = 2500;
   app.RunFrame();
-  EXPECT_FLOAT_EQ(app.GetDeltaTime(), 2.5f);
+  EXPECT_FLOAT_EQ(app.GetFrameTime(), 2.5f);
   // The limiter spun (never slept) until the period was over
   EXPECT_EQ(clock.now, 2500u + 6u + 1u);
   EXPECT_TRUE(clock.sleeps.empty());
 
   clock.now = 2517;
   app.RunFrame();
-  EXPECT_FLOAT_EQ(app.GetDeltaTime(), 0.017f);
+  EXPECT_FLOAT_EQ(app.GetFrameTime(), 0.017f);
 
   // Ticks wrap after 49 days; the unsigned difference still holds
   clock.now = UINT32_MAX - 2;
   app.RunFrame();
   clock.now = 5;
   app.RunFrame();
+  EXPECT_FLOAT_EQ(app.GetFrameTime(), 0.008f);
   EXPECT_FLOAT_EQ(app.GetDeltaTime(), 0.008f);
+}
+
+TEST(FrameSteps, AFrameIsSteppedInEqualStepsOfAtMostASixtiethOfASecond)
+{
+  struct Case
+  {
+    float frame;
+    int count;
+    float step;
+  };
+  // Up to 1/60 s a frame is one step; longer ones are cut evenly; past eight steps time is lost
+  const Case cases[] = {{0.0f, 1, 0.0f},
+                        {0.006f, 1, 0.006f},
+                        {1.0f / 144.0f, 1, 1.0f / 144.0f},
+                        {1.0f / 60.0f, 1, 1.0f / 60.0f},
+                        {0.017f, 2, 0.0085f},
+                        {0.05f, 3, 0.05f / 3.0f},
+                        {1.0f / 12.0f, 5, 1.0f / 60.0f},
+                        {0.125f, 8, 0.015625f},
+                        {0.2f, 8, 1.0f / 60.0f},
+                        {2.5f, 8, 1.0f / 60.0f}};
+  for (const Case& c : cases)
+  {
+    const FrameSteps steps = SplitFrame(c.frame);
+    EXPECT_EQ(steps.count, c.count) << c.frame;
+    EXPECT_FLOAT_EQ(steps.step, c.step) << c.frame;
+    EXPECT_LE(steps.step, MaxStepSeconds) << c.frame;
+  }
+}
+
+TEST(Application, EveryStepOfAFrameRunsBeforeTheFrameIsShown)
+{
+  struct Stepper : System
+  {
+    Stepper(std::vector<std::string>& log, std::string name) : log(log), name(std::move(name)) {}
+    void OnStep() override
+    {
+      log.push_back(name + " step");
+      steps.push_back(GetContainer()->GetDeltaTime());
+    }
+    void OnUpdate() override { log.push_back(name + " frame"); }
+    std::vector<std::string>& log;
+    std::string name;
+    std::vector<float> steps;
+  };
+  struct Drawer : Stepper
+  {
+    using Stepper::Stepper;
+  };
+  std::vector<std::string> log;
+  Application app(0, nullptr);
+  app.SetTargetFPS(0);
+  Stepper* timers = app.AddSystem<Stepper>(log, "timers");
+  app.AddSystem<Drawer>(log, "screens");
+  std::uint32_t now = 0;
+  app.SetClock([&now] { return now; }, [](std::uint32_t) {});
+
+  // 30 ms: two steps of 15 ms, each through every system in order, then the frame once
+  now = 30;
+  app.RunFrame();
+  EXPECT_EQ(log, (std::vector<std::string>{"timers step", "screens step", "timers step", "screens step",
+                                           "timers frame", "screens frame"}));
+  EXPECT_EQ(timers->steps, (std::vector<float>{0.015f, 0.015f}));
+  EXPECT_EQ(app.GetStepCount(), 2);
+  EXPECT_FLOAT_EQ(app.GetFrameTime(), 0.03f);
+  EXPECT_FLOAT_EQ(app.GetDeltaTime(), 0.015f);
+
+  // A frame within the physics' step is one step, exactly as long as the frame
+  log.clear();
+  timers->steps.clear();
+  now += 7;
+  app.RunFrame();
+  EXPECT_EQ(log, (std::vector<std::string>{"timers step", "screens step", "timers frame", "screens frame"}));
+  EXPECT_EQ(timers->steps, (std::vector<float>{0.007f}));
 }
 
 struct EventLog

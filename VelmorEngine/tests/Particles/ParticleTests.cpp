@@ -139,6 +139,23 @@ TEST_F(Particles, EmittersKeepTheirTimingAndDropTheRemainders)
   }
 }
 
+TEST_F(Particles, EmittersCountEveryStepWhole)
+{
+  // Steps of 1/144 s count 6.94 ms each, not 6: the first burst comes after a second of steps, the
+  // next 250 ms later, as the physics of the same world counts them
+  makeEmitter(R"({"entity_name": "Spark", "rate": 1, "interval": 250, "type": 0})");
+  std::vector<int> bursts;
+  std::size_t seen = 0;
+  for (int step = 1; step <= 200; ++step)
+  {
+    world->Update(1.0f / 144.0f);
+    if (particles().size() != seen)
+      bursts.push_back(step);
+    seen = particles().size();
+  }
+  EXPECT_EQ(bursts, (std::vector<int>{144, 180}));
+}
+
 TEST_F(Particles, DirectEmitIgnoresTheSwitchButNotADeletion)
 {
   Entity* entity = makeEmitter(R"({"entity_name": "Spark", "interval": 16, "emit": false})");

@@ -59,10 +59,10 @@ public:
   /// Tint given to every particle
   Color color;
   bool emit = true;
-  /// Counts down to the next emission
-  TimeSpan timer{1000};
+  /// Counts down to the next emission, milliseconds with their fraction
+  double timer = 1000.0;
   /// The timer's value at the last Spread emission
-  TimeSpan lastTimer{1000};
+  double lastTimer = 1000.0;
 
 private:
   static const ECS::ComponentRegistration<ParticleEmitter> registration;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <Velmor/Entity/Systems/FilterSystem.h>
-#include <Velmor/Utilities/TimeSpan.h>
 
 namespace Velmor
 {
@@ -13,7 +12,7 @@ class ParticleEmitterSystem : public ECS::FilterSystem
 public:
   explicit ParticleEmitterSystem(ECS::World* world);
 
-  /// Takes the frame's delta time
+  /// Takes the step's delta time
   void Begin() override;
   void Process(ECS::Entity* entity) override;
 
@@ -21,10 +20,11 @@ public:
   /// handed to its effects in order. Nothing for an emitter whose entity is being deleted
   void Emit(ParticleEmitter& emitter, int count);
 
-  /// The delta time of the current pass
-  TimeSpan GetDeltaTime() const { return deltaTime_; }
+  /// The delta time of the current pass, milliseconds with their fraction (a step of 1/144 s is
+  /// 6.94 ms, as long for the emitters as for the physics)
+  double GetDeltaTime() const { return deltaTime_; }
 
 private:
-  TimeSpan deltaTime_;
+  double deltaTime_ = 0.0;
 };
 } // namespace Velmor

@@ -38,10 +38,17 @@ public:
 
   const std::vector<System*>& GetSystems() const { return systems_; }
 
-  /// Seconds since the previous frame, as the systems' updates see it
+  /// Seconds of the current step of the frame's clock, as the systems see it
   float GetDeltaTime() const { return deltaTime_; }
+  /// Seconds the current frame lasted, all its steps together
+  float GetFrameTime() const { return frameTime_; }
+  /// The steps the current frame is run as
+  int GetStepCount() const { return stepCount_; }
 
 protected:
+  /// One frame of `frameSeconds`: every system's OnStep once per step of the frame (SplitFrame),
+  /// then every system's OnUpdate
+  void RunSystems(float frameSeconds);
   void SetDeltaTime(float deltaTime) { deltaTime_ = deltaTime; }
   /// Deletes the systems in the reverse of their order of addition
   void DestroySystems();
@@ -50,5 +57,7 @@ private:
   std::unordered_map<std::uint32_t, System*> systemsByType_;
   std::vector<System*> systems_;
   float deltaTime_ = 0.0f;
+  float frameTime_ = 0.0f;
+  int stepCount_ = 0;
 };
 } // namespace Velmor

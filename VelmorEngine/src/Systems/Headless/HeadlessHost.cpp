@@ -34,8 +34,6 @@ HeadlessHost::~HeadlessHost()
 
 void HeadlessHost::Step(float deltaTime)
 {
-  SetDeltaTime(deltaTime);
-  for (System* system : GetSystems())
-    system->OnUpdate();
+  RunSystems(deltaTime);
 }
 } // namespace Velmor

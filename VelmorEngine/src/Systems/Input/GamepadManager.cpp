@@ -24,7 +24,7 @@ GamepadManager::~GamepadManager()
     Instance = nullptr;
 }
 
-void GamepadManager::OnUpdate()
+void GamepadManager::OnStep()
 {
   // Indexes rather than iterators: an event handler may create a virtual gamepad
   for (std::size_t slot = 0; slot < physical_.size(); ++slot)

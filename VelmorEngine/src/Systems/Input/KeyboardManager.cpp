@@ -44,7 +44,7 @@ KeyboardManager::~KeyboardManager()
     Instance = nullptr;
 }
 
-void KeyboardManager::OnUpdate()
+void KeyboardManager::OnStep()
 {
   if (backend_)
   {

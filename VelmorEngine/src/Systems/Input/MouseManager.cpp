@@ -29,7 +29,7 @@ MouseManager::~MouseManager()
     Instance = nullptr;
 }
 
-void MouseManager::OnUpdate()
+void MouseManager::OnStep()
 {
   if (backend_)
   {

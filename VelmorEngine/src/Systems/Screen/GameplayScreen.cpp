@@ -42,7 +42,7 @@ void GameplayScreen::OnFocusChanged(bool focused)
 
 void GameplayScreen::Update()
 {
-  // A match on screen advances by the frame's time
+  // A match on screen advances by the step of the frame's clock, as its timers and tweens do
   world_->Update(Application::Instance ? Application::Instance->GetDeltaTime() : 0.0f);
 }
 

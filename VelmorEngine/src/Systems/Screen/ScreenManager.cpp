@@ -135,21 +135,26 @@ int ScreenManager::GetFocused() const
   return 0;
 }
 
-void ScreenManager::OnUpdate()
+void ScreenManager::OnStep()
 {
-  if (!overlays_.empty() && !overlays_.back()->removed_)
-    overlays_.back()->OnTopUpdate();
-
   // By index: a screen's update may push an overlay
   for (std::size_t i = overlays_.size(); i-- > 0;)
     if (i < overlays_.size() && !overlays_[i]->removed_)
       overlays_[i]->Update();
 
   if (main_ && !main_->removed_)
+    main_->Update();
+}
+
+void ScreenManager::OnUpdate()
+{
+  if (!overlays_.empty() && !overlays_.back()->removed_)
+    overlays_.back()->OnTopUpdate();
+
+  if (main_ && !main_->removed_)
   {
     if (overlays_.empty())
       main_->OnTopUpdate();
-    main_->Update();
     main_->Draw();
   }
 

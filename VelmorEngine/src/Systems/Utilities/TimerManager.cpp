@@ -1,5 +1,6 @@
 #include <Velmor/Systems/Utilities/TimerManager.h>
 
+#include "Due.h"
 #include "SlotReuse.h"
 
 #include <Velmor/Systems/SystemContainer.h>
@@ -25,15 +26,14 @@ TimerManager::~TimerManager()
   auto callbacks = std::move(callbacks_);
 }
 
-void TimerManager::OnUpdate()
+void TimerManager::OnStep()
 {
   Update(GetContainer() ? GetContainer()->GetDeltaTime() : 0.0f);
 }
 
 void TimerManager::Update(float deltaTime)
 {
-  const float milliseconds = deltaTime * 1000.0f;
-  const TimeSpan step = TimeSpan::FromMilliseconds(milliseconds);
+  const double step = static_cast<double>(deltaTime) * 1000.0;
 
   updating_ = true;
   // Timers created by callbacks are appended past this end and wait for the next update. Nothing
@@ -45,7 +45,7 @@ void TimerManager::Update(float deltaTime)
     if (timer.cancelled || timer.paused || (!pausedGroups_.empty() && IsGroupPaused(timer.group)))
       continue;
     timer.elapsed += step;
-    if (timer.elapsed < timer.duration)
+    if (!IsDue(timer.elapsed, timer.duration))
       continue;
 
     const std::uint32_t slot = timer.slot;
@@ -53,7 +53,7 @@ void TimerManager::Update(float deltaTime)
     if (callbacks_[slot].repeated)
       std::function<void()>(callbacks_[slot].repeated)();
     Entry& expired = entries_[i];
-    expired.elapsed = TimeSpan::Zero;
+    expired.elapsed = 0.0;
     if (expired.repeat == -1)
       continue;
     if (expired.repeat-- >= 2)

@@ -1,5 +1,7 @@
 #include <Velmor/Systems/Utilities/Tween.h>
 
+#include "Due.h"
+
 #include <Velmor/Systems/Utilities/TweenManager.h>
 #include <Velmor/Utilities/Assert.h>
 
@@ -9,27 +11,27 @@ std::optional<float> TimedTween::GetFraction() const
 {
   if (duration_ <= TimeSpan::Zero)
     return 1.0f;
-  return static_cast<float>(elapsed_.GetMilliseconds()) / static_cast<float>(duration_.GetMilliseconds());
+  return static_cast<float>(elapsed_ / static_cast<double>(duration_.GetMilliseconds()));
 }
 
-bool TimedTween::advance(std::int32_t milliseconds)
+bool TimedTween::advance(double milliseconds)
 {
-  elapsed_ += TimeSpan(milliseconds);
-  return elapsed_ >= duration_;
+  elapsed_ += milliseconds;
+  return IsDue(elapsed_, duration_);
 }
 
-bool TweenProperty::Update(std::int32_t milliseconds)
+bool TweenProperty::Update(double milliseconds)
 {
   const bool finished = advance(milliseconds);
   // A zero duration has no progress to report but the end (elapsed ÷ 0 would hand the setter ∞ or NaN)
   if (duration_ > TimeSpan::Zero)
-    setter_(static_cast<float>(elapsed_.GetMilliseconds()) / static_cast<float>(duration_.GetMilliseconds()));
+    setter_(static_cast<float>(elapsed_ / static_cast<double>(duration_.GetMilliseconds())));
   if (finished)
     setter_(1.0f);
   return finished;
 }
 
-bool TweenCall::Update(std::int32_t)
+bool TweenCall::Update(double)
 {
   if (function_)
     function_();
@@ -57,7 +59,7 @@ TweenID TweenGrouped::EndGroup() const
   return TweenID(owner_);
 }
 
-bool TweenGrouped::Update(std::int32_t milliseconds)
+bool TweenGrouped::Update(double milliseconds)
 {
   for (std::size_t i = 0; i < items_.size();)
   {

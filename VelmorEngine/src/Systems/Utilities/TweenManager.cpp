@@ -30,15 +30,14 @@ TweenManager::~TweenManager()
   auto queues = std::move(queues_);
 }
 
-void TweenManager::OnUpdate()
+void TweenManager::OnStep()
 {
   Update(GetContainer() ? GetContainer()->GetDeltaTime() : 0.0f);
 }
 
 void TweenManager::Update(float deltaTime)
 {
-  const float milliseconds = deltaTime * 1000.0f;
-  const std::int32_t step = TimeSpan::FromMilliseconds(milliseconds).GetMilliseconds();
+  const double step = static_cast<double>(deltaTime) * 1000.0;
 
   updating_ = true;
   // Tweens created by items are appended past this end and wait for the next update. Nothing is

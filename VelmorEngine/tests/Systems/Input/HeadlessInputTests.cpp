@@ -77,7 +77,7 @@ TEST(HeadlessKeyboard, KeysHeldByCodeRaiseTheirEventsAndShowAtTheUpdate)
   EXPECT_THAT(log.Take(), ElementsAre("down 87", "down 160", "down 165"));
   EXPECT_FALSE(keyboard.IsDown(KeyboardKey::W)) << "the frame's keys are taken at the update";
 
-  keyboard.OnUpdate();
+  keyboard.OnStep();
   EXPECT_TRUE(keyboard.IsDown(KeyboardKey::W));
   EXPECT_TRUE(keyboard.IsDown(KeyboardKey::LeftShift));
   EXPECT_FALSE(keyboard.IsDown(KeyboardKey::S));
@@ -85,7 +85,7 @@ TEST(HeadlessKeyboard, KeysHeldByCodeRaiseTheirEventsAndShowAtTheUpdate)
 
   keyboard.SetKeyDown(KeyboardKey::W, false);
   keyboard.SetKeyDown(KeyboardKey::LeftShift, false);
-  keyboard.OnUpdate();
+  keyboard.OnStep();
   EXPECT_THAT(log.Take(), ElementsAre("up 87", "up 160"));
   EXPECT_FALSE(keyboard.IsDown(KeyboardKey::W));
   EXPECT_EQ(keyboard.GetModifiers(), KeyModifier::RightAlt);
@@ -110,7 +110,7 @@ TEST(HeadlessMouse, PointerAndButtonsSetByCode)
               ElementsAre("move to 640,360 by 640,360", "press 3 at 640,360", "move to 600,380 by -40,20"));
   EXPECT_FALSE(mouse.IsButtonDown(MouseButton::Right));
 
-  mouse.OnUpdate();
+  mouse.OnStep();
   EXPECT_EQ(mouse.GetPosition(), Vector2(600, 380));
   EXPECT_TRUE(mouse.IsButtonDown(MouseButton::Right));
   EXPECT_FALSE(mouse.IsButtonDown(MouseButton::Left));
@@ -118,7 +118,7 @@ TEST(HeadlessMouse, PointerAndButtonsSetByCode)
     EXPECT_FALSE(mouse.IsButtonDown(MouseButton(button)));
 
   mouse.SetButtonDown(MouseButton::Right, false);
-  mouse.OnUpdate();
+  mouse.OnStep();
   EXPECT_THAT(log.Take(), ElementsAre("release 3 at 600,380"));
   EXPECT_FALSE(mouse.IsButtonDown(MouseButton::Right));
 
@@ -158,7 +158,7 @@ TEST_F(HeadlessGamepads, AVirtualGamepadIsReadAsTheGameReadsIt)
   EXPECT_THAT(log.Take(), ElementsAre("down 0", "down 0 again"));
   // Fresh until the update takes it as the frame's
   EXPECT_TRUE(state.IsButtonTriggeredDown(GamepadButton::A));
-  gamepads.OnUpdate();
+  gamepads.OnStep();
   EXPECT_TRUE(state.IsButtonDown(GamepadButton::A));
   EXPECT_FALSE(state.IsButtonTriggeredDown(GamepadButton::A));
   bot.Release(GamepadButton::A);
@@ -186,14 +186,14 @@ TEST_F(HeadlessGamepads, AVirtualGamepadIsReadAsTheGameReadsIt)
     bot.SetStickRight(f.right);
     bot.SetTriggerLeft(f.leftTrigger);
     bot.SetTriggerRight(f.rightTrigger);
-    gamepads.OnUpdate();
+    gamepads.OnStep();
     EXPECT_EQ(log.Take(), f.events) << "frame " << i;
   }
   bot.SetTriggerRight(std::numeric_limits<float>::quiet_NaN());
   EXPECT_EQ(state.GetTriggerRight(), 0.0f);
   gamepads.SetDeadZoneType(bot.GetIndex(), GamepadDeadZoneType::None);
   bot.SetStickLeft({0.1f, 0.1f});
-  gamepads.OnUpdate();
+  gamepads.OnStep();
   EXPECT_EQ(state.GetStickLeft(), Vector2(0.1f, 0.1f));
 }
 
@@ -203,7 +203,7 @@ TEST_F(HeadlessGamepads, RumbleAndPhysicalQueriesAreHarmlessWithoutABackend)
   for (GamepadIndex index : {bot.GetIndex(), GamepadIndex(0), GamepadIndex(7)})
     gamepads.Vibrate(index, 1.0f, TimeSpan(500));
   gamepads.StopAllVibration();
-  gamepads.OnUpdate();
+  gamepads.OnStep();
   EXPECT_EQ(gamepads.NumConnected(), 0);
   EXPECT_THAT(gamepads.GetConnectedGamepads(), IsEmpty());
   EXPECT_EQ(gamepads.GetPhysicalCount(), 0u);
@@ -248,7 +248,7 @@ TEST_F(HeadlessGamepads, ABackendsDevicesConnectReadRumbleAndLeaveThroughTheMana
   EXPECT_EQ(gamepads.FindDevice(42), 0);
   EXPECT_EQ(gamepads.NumConnected(), 2);
 
-  gamepads.OnUpdate();
+  gamepads.OnStep();
   const GamepadState& older = *gamepads.GetState(1);
   EXPECT_EQ(older.GetStickLeft(), Vector2(-1.0f, 1.0f));
   EXPECT_EQ(older.GetTriggerRight(), 1.0f);

@@ -21,7 +21,14 @@ struct FrameDriver
     app.SetClock([this] { return now; }, [](std::uint32_t) {});
   }
 
-  /// One frame whose delta time is `milliseconds`
+  /// One update of both systems by `milliseconds`, as one step of a frame, however long
+  void Update(float milliseconds)
+  {
+    timers->Update(milliseconds / 1000.0f);
+    tweens->Update(milliseconds / 1000.0f);
+  }
+
+  /// One frame whose delta time is `milliseconds`: steps of at most 1/60 s (SplitFrame)
   void Step(std::uint32_t milliseconds)
   {
     now += milliseconds;

@@ -60,7 +60,7 @@ TEST_F(Timers, RepeatCountDecidesHowOftenItFires)
   }
 }
 
-TEST_F(Timers, AdvancesInWholeMillisecondsAndDropsTheOvershoot)
+TEST_F(Timers, AdvanceByWholeStepsAndDropTheOvershoot)
 {
   std::vector<int> fired;
   int frame = 0;
@@ -69,15 +69,40 @@ TEST_F(Timers, AdvancesInWholeMillisecondsAndDropsTheOvershoot)
   for (frame = 1; frame <= 6; ++frame)
     Step(7);
   EXPECT_EQ(fired, (std::vector<int>{2, 4, 6}));
+}
 
-  // 6.9 ms counts as 6: three frames make 18 ms, short of 20
-  int completed = 0;
-  Timer::Create(ms(20)).Completed([&] { ++completed; });
-  for (int i = 0; i < 3; ++i)
-    timers->Update(0.0069f);
-  EXPECT_EQ(completed, 0);
-  timers->Update(0.0069f);
-  EXPECT_EQ(completed, 1);
+TEST_F(Timers, KeepTheClockOfTheWorldsSteps)
+{
+  // A step counts whole, fraction of a millisecond included, so a timer is due after as many steps
+  // as the world takes for its duration: 250 ms is 36 steps at 144 frames per second, not 42
+  struct Case
+  {
+    float step;
+    std::int32_t duration;
+    int steps;
+  };
+  const Case cases[] = {{1.0f / 144.0f, 250, 36}, {1.0f / 60.0f, 250, 15},    {0.05f / 3.0f, 250, 15},
+                        {0.125f / 8.0f, 250, 16}, {1.0f / 144.0f, 3000, 432}, {0.0069f, 20, 3}};
+  for (const Case& c : cases)
+  {
+    int completed = 0;
+    Timer::Create(ms(c.duration)).Completed([&] { ++completed; });
+    int steps = 0;
+    while (completed == 0 && steps < 1000)
+    {
+      timers->Update(c.step);
+      ++steps;
+    }
+    EXPECT_EQ(steps, c.steps) << c.step << " s steps for " << c.duration << " ms";
+  }
+
+  // A frame longer than the physics' step is stepped as the world steps it: a 10 ms timer expires
+  // once in each of a 50 ms frame's three steps
+  int fires = 0;
+  TimerID repeating = Timer::Create(ms(10)).Repeat(-1).Repeated([&] { ++fires; });
+  Step(50);
+  EXPECT_EQ(fires, 3);
+  repeating.Stop();
 }
 
 TEST_F(Timers, InvalidArgumentsAreAssertions)

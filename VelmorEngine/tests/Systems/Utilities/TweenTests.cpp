@@ -59,7 +59,8 @@ TEST_F(Tweens, PropertyReportsRawProgressThenExactlyTheEnd)
   std::vector<float> values;
   TweenID tween =
       tweens->Create(0).Property<float>([&](float v) { values.push_back(v); }, 10.0f, 20.0f, ms(100));
-  Steps(4, 30);
+  for (int i = 0; i < 4; ++i)
+    Update(30);
   ASSERT_EQ(values.size(), 5u);
   const float expected[] = {13.0f, 16.0f, 19.0f, 22.0f, 20.0f};
   for (std::size_t i = 0; i < values.size(); ++i)
@@ -67,6 +68,18 @@ TEST_F(Tweens, PropertyReportsRawProgressThenExactlyTheEnd)
   EXPECT_EQ(tween.GetCurrent(), nullptr);
   // An idle tween stays until it is stopped
   EXPECT_TRUE(tween.IsRunning());
+}
+
+TEST_F(Tweens, ALongFrameAdvancesThemStepByStep)
+{
+  // 50 ms is three steps of 1/60 s: the setter hears each, as the world would have moved in each
+  std::vector<float> values;
+  tweens->Create(0).Property<float>([&](float v) { values.push_back(v); }, 0.0f, 60.0f, ms(100));
+  Step(50);
+  ASSERT_EQ(values.size(), 3u);
+  const float expected[] = {10.0f, 20.0f, 30.0f};
+  for (std::size_t i = 0; i < values.size(); ++i)
+    EXPECT_NEAR(values[i], expected[i], 1e-4f) << i;
 }
 
 TEST_F(Tweens, ZeroDurationPropertySetsTheEndOnceAndFinishes)
@@ -94,7 +107,7 @@ TEST_F(Tweens, PropertiesOfEveryValueTypeEaseBetweenTheirEnds)
       .Property<Color>([&](const Color& c) { tint = c; }, Color(0, 0, 0, 0), Color(1, 0.5f, 1, 1), ms(100))
       .Property<float>([&](float v) { mid = v; }, 0.0f, 1.0f, ms(200), Ease::BounceOut)
       .EndGroup();
-  Step(50);
+  Update(50);
   EXPECT_EQ(position, Vector2(2.5f, -2.5f));
   EXPECT_FLOAT_EQ(scale.y, 2.0f);
   EXPECT_FLOAT_EQ(tint.g, 0.25f);
@@ -103,7 +116,7 @@ TEST_F(Tweens, PropertiesOfEveryValueTypeEaseBetweenTheirEnds)
   std::vector<float> reds;
   tweens->Create(0).Property<Color>([&](const Color& c) { reds.push_back(c.r); }, Color(0, 0, 0, 1),
                                     Color(1, 1, 1, 1), ms(60));
-  Step(72);
+  Update(72);
   EXPECT_EQ(reds, (std::vector<float>{1.0f, 1.0f}));
   EXPECT_FLOAT_EQ(position.x, 10.0f);
   EXPECT_FLOAT_EQ(scale.z, 3.0f);
@@ -115,15 +128,16 @@ TEST_F(Tweens, FractionOfTheRunningItem)
   TweenID tween = tweens->Create(0);
   EXPECT_EQ(tween.GetFraction(), std::nullopt);
   tween.Property<float>([](float) {}, 0.0f, 1.0f, ms(200)).Call([] {});
-  Step(50);
+  Update(50);
   EXPECT_FLOAT_EQ(tween.GetFraction().value(), 0.25f);
-  Step(150);
+  Update(150);
   // The call is up next: nothing timed runs
   EXPECT_EQ(tween.GetFraction(), std::nullopt);
 
   // A group reports its first timed item
   tween.BeginGroup().Call([] {}).Delay(ms(400)).EndGroup();
-  Steps(3, 100);
+  for (int i = 0; i < 3; ++i)
+    Update(100);
   EXPECT_FLOAT_EQ(tween.GetFraction().value(), 0.5f);
   tween.Stop();
   EXPECT_EQ(tween.GetFraction(), std::nullopt);

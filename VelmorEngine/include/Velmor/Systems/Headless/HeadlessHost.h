@@ -19,7 +19,7 @@ public:
   HeadlessHost(const HeadlessHost&) = delete;
   HeadlessHost& operator=(const HeadlessHost&) = delete;
 
-  /// Every system's update, in order, with `deltaTime` seconds as the frame's delta time
+  /// One frame of `deltaTime` seconds, stepped as the application steps its frames (SplitFrame)
   void Step(float deltaTime);
 
 private:

@@ -97,9 +97,10 @@ public:
   GamepadManager(const GamepadManager&) = delete;
   GamepadManager& operator=(const GamepadManager&) = delete;
 
-  /// Shifts every state to the previous frame, reads the physical gamepads, applies the dead zones
-  /// and raises the analog-derived button events
-  void OnUpdate() override;
+  /// Shifts every state to the previous step, reads the physical gamepads, applies the dead zones
+  /// and raises the analog-derived button events. Each step of a frame, so a world stepped several
+  /// times in one frame sees a change in its first step only
+  void OnStep() override;
 
   /// The state of a connected gamepad (physical or virtual index), or null
   GamepadState* GetState(GamepadIndex index);

@@ -201,8 +201,8 @@ public:
   KeyboardManager(const KeyboardManager&) = delete;
   KeyboardManager& operator=(const KeyboardManager&) = delete;
 
-  /// Takes the frame's keys: the backend's, or without one those held by code
-  void OnUpdate() override;
+  /// Takes the keys for the step: the backend's, or without one those held by code
+  void OnStep() override;
 
   /// Whether the key was down at the last update
   bool IsDown(KeyboardKey key) const;

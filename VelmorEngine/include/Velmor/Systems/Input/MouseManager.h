@@ -78,8 +78,8 @@ public:
   MouseManager(const MouseManager&) = delete;
   MouseManager& operator=(const MouseManager&) = delete;
 
-  /// Takes the frame's buttons and position: the backend's, or without one those set by code
-  void OnUpdate() override;
+  /// Takes the buttons and position for the step: the backend's, or without one those set by code
+  void OnStep() override;
 
   /// Whether the button was down at the last update; numbers outside 1-32 are never down
   bool IsButtonDown(MouseButton button) const;

@@ -28,7 +28,9 @@ public:
   virtual void OnFocusChanged(bool focused) { (void)focused; }
   /// Each frame, for the top-most screen only
   virtual void OnTopUpdate() {}
+  /// Each step of the frame's clock (a long frame has several)
   virtual void Update() {}
+  /// Each frame, after its steps
   virtual void Draw() {}
 
   /// Tells the page the screen is leaving ("s-ext"); the page removes it when it is done

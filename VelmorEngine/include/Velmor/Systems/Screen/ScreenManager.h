@@ -47,6 +47,10 @@ public:
   /// The top overlay's id, else the main screen's, else 0 (also the first screen's id)
   int GetFocused() const;
 
+  /// Each step of the frame: the screens' updates (a match's world steps here), overlays top down,
+  /// then the main screen
+  void OnStep() override;
+  /// Each frame: the top screen's frame update, the drawing, then the removals the page asked for
   void OnUpdate() override;
 
   /// Announces every live screen to the page again ("s-ent" with the data it entered with): the

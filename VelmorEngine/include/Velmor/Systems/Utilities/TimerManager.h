@@ -1,8 +1,9 @@
 #pragma once
 
 // The core system that owns every timer. It is the first system created, so timers advance before
-// anything else in each focused frame, in whole milliseconds of the frame's delta time. Timers are
-// advanced in the order they were created; one created during an update first advances in the next
+// anything else in each step of a focused frame, by exactly the step's time: the world's physics
+// and its timers keep one clock. Timers are advanced in the order they were created; one created
+// during an update first advances in the next
 
 #include <Velmor/Systems/System.h>
 #include <Velmor/Systems/Utilities/Timer.h>
@@ -23,9 +24,9 @@ public:
   TimerManager(const TimerManager&) = delete;
   TimerManager& operator=(const TimerManager&) = delete;
 
-  /// Advances by the application's delta time
-  void OnUpdate() override;
-  /// Advances every running timer by deltaTime seconds (truncated to whole milliseconds)
+  /// Advances by the application's step
+  void OnStep() override;
+  /// Advances every running timer by deltaTime seconds
   void Update(float deltaTime);
 
   TimerID Create(TimeSpan duration, std::int32_t group);
@@ -54,7 +55,8 @@ private:
     std::int32_t repeat = 0;
     std::uint32_t slot = 0; // Index of its callbacks
     TimeSpan duration;
-    TimeSpan elapsed;
+    // Milliseconds with their fraction: a step of 1/144 s counts 6.94 ms, not 6
+    double elapsed = 0.0;
     bool cancelled = false;
     bool paused = false;
   };

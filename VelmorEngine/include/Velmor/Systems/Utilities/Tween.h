@@ -38,8 +38,8 @@ class TweenItem
 {
 public:
   virtual ~TweenItem() = default;
-  /// Advances by whole milliseconds; true once the item has finished
-  virtual bool Update(std::int32_t milliseconds) = 0;
+  /// Advances by a step of the given milliseconds; true once the item has finished
+  virtual bool Update(double milliseconds) = 0;
   /// Elapsed over duration of a timed item (of a group: its first timed item); none otherwise
   virtual std::optional<float> GetFraction() const { return std::nullopt; }
 };
@@ -52,21 +52,22 @@ public:
   /// Elapsed over duration; 1 for a zero duration
   std::optional<float> GetFraction() const override;
   TimeSpan GetDuration() const { return duration_; }
-  TimeSpan GetElapsed() const { return elapsed_; }
+  /// Milliseconds run so far, with their fraction
+  double GetElapsed() const { return elapsed_; }
 
 protected:
   /// Adds the step; true once the duration is reached
-  bool advance(std::int32_t milliseconds);
+  bool advance(double milliseconds);
 
   TimeSpan duration_;
-  TimeSpan elapsed_;
+  double elapsed_ = 0.0;
 };
 
 class TweenDelay : public TimedTween
 {
 public:
   using TimedTween::TimedTween;
-  bool Update(std::int32_t milliseconds) override { return advance(milliseconds); }
+  bool Update(double milliseconds) override { return advance(milliseconds); }
 };
 
 /// Feeds elapsed over duration to a setter each step, then exactly 1 at the end
@@ -77,7 +78,7 @@ public:
       : TimedTween(duration), setter_(std::move(setter))
   {
   }
-  bool Update(std::int32_t milliseconds) override;
+  bool Update(double milliseconds) override;
 
 private:
   std::function<void(float)> setter_;
@@ -87,7 +88,7 @@ class TweenCall : public TweenItem
 {
 public:
   explicit TweenCall(std::function<void()> function) : function_(std::move(function)) {}
-  bool Update(std::int32_t) override;
+  bool Update(double) override;
 
 private:
   std::function<void()> function_;
@@ -147,7 +148,7 @@ public:
   TweenID EndGroup() const;
 
   /// Updates every item in order and drops the finished ones; finished when none remain
-  bool Update(std::int32_t milliseconds) override;
+  bool Update(double milliseconds) override;
   std::optional<float> GetFraction() const override;
 
 private:

@@ -1,8 +1,8 @@
 #pragma once
 
-// The core system that owns every tween; created second, so tweens advance right after timers.
-// Tweens are advanced in the order they were created; one created during an update first advances
-// in the next
+// The core system that owns every tween; created second, so tweens advance right after timers, by
+// the same step of the frame's clock. Tweens are advanced in the order they were created; one
+// created during an update first advances in the next
 
 #include <Velmor/Systems/System.h>
 #include <Velmor/Systems/Utilities/Tween.h>
@@ -23,9 +23,9 @@ public:
   TweenManager(const TweenManager&) = delete;
   TweenManager& operator=(const TweenManager&) = delete;
 
-  /// Advances by the application's delta time
-  void OnUpdate() override;
-  /// Advances the front item of every running tween by deltaTime seconds (whole milliseconds)
+  /// Advances by the application's step
+  void OnStep() override;
+  /// Advances the front item of every running tween by deltaTime seconds
   void Update(float deltaTime);
 
   /// An empty tween; groups are non-negative
