@@ -1,5 +1,7 @@
 #include "DebugKeys.h"
 
+#include <Match/GameModeSystem.h>
+
 #include <Velmor/Entity/Managers/SystemManager.h>
 #include <Velmor/Entity/World.h>
 #include <Velmor/Physics/Dynamics/PhysicsDebugDrawer.h>
@@ -38,10 +40,16 @@ void DebugKeys::TogglePhysicsDebug()
   const Velmor::ScreenManager* screens = Velmor::ScreenManager::Instance;
   if (!screens)
     return;
+  using Mode = Velmor::ECS::PhysicsDebugDrawer::Mode;
   // Overlays have no world; a screen waiting for the page to remove the current one already has its
   for (Velmor::Screen* screen : {screens->GetMainScreen(), screens->GetPendingScreen()})
     if (auto* gameplay = dynamic_cast<Velmor::GameplayScreen*>(screen))
-      if (auto* drawer =
-              gameplay->GetWorld().GetSystemManager()->GetSystem<Velmor::ECS::PhysicsDebugDrawer>())
-        drawer->Toggle();
+    {
+      Velmor::ECS::SystemManager* systems = gameplay->GetWorld().GetSystemManager();
+      const GameModeSystem* mode = systems->GetSystem<GameModeSystem>();
+      if (!mode || !mode->GetConfig().cheats)
+        continue;
+      if (auto* drawer = systems->GetSystem<Velmor::ECS::PhysicsDebugDrawer>())
+        drawer->SetMode(drawer->GetMode() == Mode::Off ? Mode::On : Mode::Off);
+    }
 }

@@ -1,9 +1,8 @@
 #pragma once
 
-// Keys for developers, live in every build: each bound key runs its action when it goes down
-// (auto-repeats are ignored). The game's own binding:
-//   ` (key 192)  steps the physics debug drawing of the worlds on screen: off → on → on with
-//                details → off
+// Keys for developers: each bound key runs its action when it goes down (auto-repeats are
+// ignored). The game's own binding, for a match configured with "cheats": true only:
+//   ` (key 192)  switches the physics debug drawing of the match on screen on, and off again
 
 #include <Velmor/Systems/Input/KeyboardManager.h>
 
@@ -25,7 +24,8 @@ public:
   /// Replaces the key's action
   void Bind(Velmor::KeyboardKey key, std::function<void()> action);
 
-  /// Steps the physics debug drawer of the main screen's world and of the one waiting to follow it
+  /// Switches the physics debug drawer of the main screen's match, and of the one waiting to follow
+  /// it, on or off; a match whose configuration does not allow cheats is left alone
   static void TogglePhysicsDebug();
 
 private:

@@ -173,8 +173,11 @@ void GameModeSystem::onPlayerDied(void*, PlayerDiedArgs* args)
   const DamageInfo plain(0.0f, DAMAGE_PLAYER, 0);
   const DamageInfo& damage = args->damage ? *args->damage : plain;
   const std::string message = ComposeKillMessage(damage, args->killer, victim);
+  // A death lets the record go of its creature; one announced while the creature lives (the cheat
+  // kill) names no dier, so the page keeps the player's plate alive
+  const bool died = victim.entity == nullptr;
   Post("player-death", Json::object{{"message", message},
-                                    {"dier", statOf(victim, "deaths")},
+                                    {"dier", died ? statOf(victim, "deaths") : Json()},
                                     {"killer", args->killer ? statOf(*args->killer, "kills") : Json()},
                                     {"type", damage.kind}});
 

@@ -20,6 +20,7 @@ PlayerInformation MatchPlayer::ToRecord() const
   PlayerInformation record(name, id, source);
   record.gamepadIndex = gamepadIndex;
   record.abilities = abilities;
+  record.cheats = cheats;
   return record;
 }
 
@@ -68,5 +69,9 @@ MatchConfig MatchConfig::Parse(const Json& json)
     config.botCount = json["botCount"].int_value();
   if (json["seed"].is_number())
     config.seed = static_cast<std::uint32_t>(json["seed"].number_value());
+  // Only a true boolean: "cheats": "false" or 1 from a hand-written file switches nothing on
+  config.cheats = json["cheats"].is_bool() && json["cheats"].bool_value();
+  for (MatchPlayer& player : config.players)
+    player.cheats = config.cheats;
   return config;
 }

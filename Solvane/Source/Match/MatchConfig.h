@@ -20,6 +20,8 @@ struct MatchPlayer
   /// Read only for gamepad players
   std::uint32_t gamepadIndex = 0;
   AbilityChoices abilities;
+  /// The match's "cheats", which every player's record carries
+  bool cheats = false;
 
   /// A fresh record of this player (team = id, no statistics, no entity)
   PlayerInformation ToRecord() const;
@@ -44,6 +46,9 @@ struct MatchConfig
   int botCount = DefaultBotCount;
   /// Where the match's random numbers start
   std::uint32_t seed = DefaultSeed;
+  /// The developer cheats and debug keys work ("cheats": true, which the lobby offers only behind
+  /// a developer setting); off in every other match
+  bool cheats = false;
   /// The configuration as it came, for what the pages get back ("game-post") and keys the game
   /// itself does not read
   Velmor::Json json;

@@ -42,6 +42,8 @@ struct PlayerInformation
   AbilityChoices abilities;
   PlayerStats stats;
   bool isBot = false;
+  /// The match lets this player switch on the developer cheats ("cheats": true in its configuration)
+  bool cheats = false;
 };
 
 /// The players by playerID; ordered, so every walk over them (spawning, the export) is the same

@@ -1,6 +1,7 @@
 // The rules of a match: kill messages, the winning kill and the end of a won match
 
 #include "GameTestSupport.h"
+#include "InputTestSupport.h"
 
 #include <Abilities/Control/Control.h>
 #include <Abilities/PlayerComponent.h>
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 using namespace GameTesting;
+using InputTesting::VirtualJoystick;
 
 namespace
 {
@@ -312,6 +314,54 @@ TEST(GameMode, TheEradicatedCreditedToTheWinnerDoNotEndTheMatchTwice)
   match.game.Frames(240, 50);
   EXPECT_EQ(match.game.log.Overlays("game-post").size(), 1u);
 }
+// Back, then D-pad right, is a kill for the one who presses it, but only in a match configured for
+// developers; there the page is told of the kill without a death, so the living cheater's plate
+// stays alive
+TEST(GameMode, CheatKillsWorkOnlyInAMatchThatAllowsThem)
+{
+  struct Case
+  {
+    const char* extra;
+    bool allowed;
+  };
+  for (const Case& c : {Case{"", false}, Case{R"("cheats": false)", false},
+                        Case{R"("cheats": "true")", false}, Case{R"("cheats": true)", true}})
+  {
+    SCOPED_TRACE(c.extra);
+    VirtualJoystick pad;
+    GameWorld game;
+    game.Frame();
+    game.StartMatch(R"([{"name": "Ana", "id": 0, "source": 1, "gamepadIndex": 0},
+                        {"name": "Cy", "id": 1, "source": 0}])",
+                    c.extra);
+    auto press = [&](SDL_GameControllerButton button)
+    {
+      pad.SetButton(button, true);
+      game.Frame();
+      pad.SetButton(button, false);
+      game.Frame();
+    };
+    press(SDL_CONTROLLER_BUTTON_BACK);
+    for (int i = 0; i < 3; ++i)
+      press(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+
+    PlayerInformation& ana = game.Player(0);
+    const std::vector<Json> deaths = game.log.Messages("player-death");
+    ASSERT_EQ(deaths.size(), c.allowed ? 3u : 0u);
+    EXPECT_EQ(ana.stats.Get("kills"), c.allowed ? 3 : 0);
+    EXPECT_EQ(ana.stats.Get("deaths"), 0);
+    ASSERT_NE(ana.entity, nullptr);
+    EXPECT_FALSE(ana.entity->IsDeleting());
+    for (std::size_t i = 0; i < deaths.size(); ++i)
+    {
+      EXPECT_EQ(deaths[i]["message"].string_value(), "{Ana} cheated");
+      EXPECT_TRUE(deaths[i]["dier"].is_null()) << deaths[i].dump();
+      EXPECT_EQ(deaths[i]["killer"].dump(),
+                Json(Json::object{{"id", 0}, {"kills", static_cast<int>(i) + 1}}).dump());
+    }
+  }
+}
+
 TEST(GameMode, TheCameraFramesTheArenaAtOnceAndClosesInOnTheWinner)
 {
   ShownMatch match(R"("killsMax": 1)", true);

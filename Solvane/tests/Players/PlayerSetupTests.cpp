@@ -190,6 +190,7 @@ TEST(GameModeConfiguration, ValuesAndDefaults)
   EXPECT_FLOAT_EQ(config.respawnTime, 1.5f);
   EXPECT_EQ(config.botCount, MatchConfig::DefaultBotCount);
   EXPECT_EQ(config.seed, MatchConfig::DefaultSeed);
+  EXPECT_FALSE(config.cheats);
 
   const MatchConfig seeded = MatchConfig::Parse(
       Parse(R"({"map": "Proving", "modeName": "koth", "players": [], "botCount": 2, "seed": 77})"));

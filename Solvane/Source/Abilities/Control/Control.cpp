@@ -229,6 +229,9 @@ void Control::endStun()
 void Control::toggleCheats()
 {
   PlayerInformation* player = GetPlayerInformation();
+  // Only a match set up for developers lets them on; in any other the cheat buttons do nothing
+  if (!player || !player->cheats)
+    return;
   player->stats.Set("cheats-toggle", player->stats.Get("cheats-toggle") != 0 ? 0 : 1);
 }
 

@@ -11,7 +11,8 @@ struct CollisionEventArgs;
 struct PlayerFrameArgs;
 
 /// Every player's movement and facing (sticks, or W A S D and the mouse), the stun display and the
-/// debug cheats (toggle with Back or "M"; then D-pad right or "N" kills, D-pad left or "L" heals)
+/// debug cheats of a match configured with "cheats": true (toggle with Back or "M"; then D-pad right
+/// or "N" kills, D-pad left or "L" heals)
 class Control : public Ability
 {
 public:
