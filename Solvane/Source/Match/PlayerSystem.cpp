@@ -205,9 +205,11 @@ void PlayerSystem::onDied(void* sender, HealthEventArgs* args)
     GamepadManager::Instance->Vibrate(victim->gamepadIndex, 1.0f, TimeSpan(1500));
 
   // The credit goes to the last player who hurt the victim, whatever finished it off; a player
-  // whose own hurt was the last one is credited to nobody
+  // whose own hurt was the last one is credited to nobody. The end of a won match eradicates the
+  // others on nobody's account: a first to 3 ends with its winner on 3 kills, not 4
   PlayerInformation* killer = nullptr;
-  if (std::shared_ptr<DamageInfo> last = health->GetLastDamage(DAMAGE_PLAYER))
+  const bool eradicated = args->damage && args->damage->kind == DAMAGE_END_GAME;
+  if (std::shared_ptr<DamageInfo> last = health->GetLastDamage(DAMAGE_PLAYER); last && !eradicated)
   {
     auto found = players_.find(last->sender);
     if (found != players_.end() && &found->second != victim)

@@ -298,18 +298,22 @@ TEST(GameMode, ThePostGameOverlayGetsTheConfigurationAndEveryPlayersStatistics)
   }
 }
 
-TEST(GameMode, TheEradicatedCreditedToTheWinnerDoNotEndTheMatchTwice)
+TEST(GameMode, TheEradicatedAreNoKillsOfTheWinner)
 {
   ShownMatch match(R"("killsMax": 1)");
-  // Cy's last hurt came from Ana, so Cy's eradication is Ana's kill too
+  // Cy's last hurt came from Ana, yet the end of the match, not Ana, eradicates Cy: a first to 1
+  // ends with the winner on 1 kill, on the plates as in the statistics
   match.Shoot(0, 2, 10.0f);
   match.Shoot(0, 1);
   PlayerInformation& ana = match.game.Player(0);
-  EXPECT_EQ(ana.stats.Get("kills"), 2);
+  EXPECT_EQ(ana.stats.Get("kills"), 1);
   EXPECT_EQ(match.game.mode->GetWinner(), &ana);
   const std::vector<Json> deaths = match.game.log.Messages("player-death");
   ASSERT_EQ(deaths.size(), 2u);
-  EXPECT_EQ(deaths[1]["killer"]["kills"].int_value(), 2);
+  EXPECT_EQ(deaths[1]["message"].string_value(), "{Cy} your genepool has been eradicated!");
+  EXPECT_TRUE(deaths[1]["killer"].is_null());
+  EXPECT_EQ(deaths[1]["dier"].dump(), Json(Json::object{{"id", 2}, {"deaths", 1}}).dump());
+  EXPECT_EQ(match.game.Player(2).stats.Get("deaths"), 1);
 
   match.game.Frames(240, 50);
   EXPECT_EQ(match.game.log.Overlays("game-post").size(), 1u);
