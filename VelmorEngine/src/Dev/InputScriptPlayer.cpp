@@ -34,6 +34,13 @@ void InputScriptPlayer::Start(std::uint32_t now)
   lastEnd_ = now;
 }
 
+std::string InputScriptPlayer::DescribeNext() const
+{
+  if (IsDone())
+    return {};
+  return "step " + std::to_string(next_ + 1) + " (" + script_.steps[next_].Describe() + ")";
+}
+
 std::string InputScriptPlayer::Update(std::uint32_t now, TopScreen& top)
 {
   ++frame_;

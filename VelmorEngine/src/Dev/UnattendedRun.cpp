@@ -94,6 +94,13 @@ void UnattendedRun::OnUpdate()
       keys_.PressNext();
   }
 
+  // A run that ends (the quit timer, most often) with script steps left did not do what it was for
+  if (script_ && !script_->IsDone() && Application::Instance && !Application::Instance->IsRunning())
+    failScript("the run ended with " + script_->DescribeNext() + " not done" +
+               (settings_.quitAfterMs > 0
+                    ? "; VELMOR_QUIT_AFTER_MS is " + std::to_string(settings_.quitAfterMs)
+                    : std::string()));
+
   shotRequested_ = false;
   if (screenshots_.IsOn())
   {

@@ -275,6 +275,27 @@ TEST_F(UnattendedScript, PlaysTheScriptFromTheSettings)
   EXPECT_EQ(entries, (std::vector<std::string>{"0 key Escape down", "0 key Escape up"}));
 }
 
+// The quit timer ends the run while the script still waits for its screen: a failure naming the
+// step it stopped at, not a quiet success
+TEST_F(UnattendedScript, ARunEndingBeforeTheScriptIsDoneFails)
+{
+  UnattendedSettings settings = Settings(R"({"steps": [
+      {"key": "W"},
+      {"wait": "screen", "name": "lobby"},
+      {"quit": true}
+    ]})");
+  settings.quitAfterMs = 30;
+  app.AddSystem<UnattendedRun>(settings);
+  testing::internal::CaptureStdout();
+  // The quit comes on SDL's timer thread; the frame that polls it is the last
+  EXPECT_VELMOR_FATAL(while (app.IsRunning()) app.RunFrame(),
+                      "Input script failed.\n- file: " + path.string() +
+                          "\n- problem: the run ended with step 2 (screen \"lobby\" in place) not done; "
+                          "VELMOR_QUIT_AFTER_MS is 30");
+  const std::string milestones = testing::internal::GetCapturedStdout();
+  EXPECT_NE(milestones.find("input step 1: key W"), std::string::npos) << milestones;
+}
+
 TEST_F(UnattendedScript, AScriptAtFaultEndsTheRunNamingTheFileAndStep)
 {
   const std::pair<const char*, const char*> cases[] = {

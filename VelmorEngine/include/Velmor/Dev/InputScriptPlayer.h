@@ -30,6 +30,9 @@ public:
   bool IsStarted() const { return started_; }
   /// Every step has run (holds may still be going on)
   bool IsDone() const { return next_ >= script_.steps.size(); }
+  /// The step the script is at, as problems name it ("step 2 (screen "lobby" in place)"); empty
+  /// when done
+  std::string DescribeNext() const;
 
   /// Lets go of the holds that are over, then runs the next step if its time has come. On failure (a
   /// screen that never came, a pad SDL would not plug in) the script stops and the problem is

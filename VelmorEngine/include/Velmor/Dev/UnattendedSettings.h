@@ -24,7 +24,8 @@
 //                                     relative path is taken from the folder the program was
 //                                     started in. Its time starts when the page is ready, and its
 //                                     steps can wait for a screen to come on top. A malformed
-//                                     script, or one that waits in vain, ends the run with an error
+//                                     script, one that waits in vain, or a run that ends (by the
+//                                     quit timer, say) before the script is done ends with an error
 //                                     naming the step
 //   VELMOR_MEASURE=1                  prints what each screen costs: frame times, draw calls,
 //                                     overdraw and the page's frames (see FrameMeasure.h)
