@@ -280,8 +280,9 @@ describe('lobby', () => {
     await dev.close();
   });
 
-  test('today every creature carries Shoot and nothing else to choose', async () => {
+  test('with no ability on offer a creature carries Shoot and has nothing to choose', async () => {
     const { page } = await openLobby();
+    await offerAbilities(page, []);
     await pad(page, A);
     const card = page.locator('.lobby-card--player');
     assert.deepEqual(await card.locator('.card-summary .chip').allTextContents(), ['Shoot']);
@@ -328,6 +329,8 @@ describe('lobby', () => {
 
   test('the match starts when everyone is ready, with the configuration the game reads', async () => {
     const { page } = await openLobby();
+    // Straight to Ready: no abilities to walk past
+    await offerAbilities(page, []);
     const lobby = await ownerOf(page, 'lobby');
     const menu = await ownerOf(page, 'main-menu');
     await pad(page, A, { index: 3 });
@@ -379,6 +382,7 @@ describe('lobby', () => {
 
   test('a ready player\'s Back unreadies, the next leaves; nobody can start an empty lobby', async () => {
     const { page } = await openLobby();
+    await offerAbilities(page, []);
     await page.click('.lobby-start');
     await pad(page, START, { index: VIRTUAL });
     assert.deepEqual(await calls(page, 'setScreen'), []);
@@ -551,6 +555,7 @@ describe('pause', () => {
 
   test('Back to lobby leaves the match for the lobby as the players left it', async () => {
     const { page } = await openLobby();
+    await offerAbilities(page, []);
     await pad(page, A, { index: 2 });
     await page.keyboard.press('Enter');
     await pad(page, START, { index: 2 });
