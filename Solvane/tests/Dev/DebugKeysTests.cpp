@@ -49,7 +49,10 @@ TEST(DebugKeys, GraveTogglesThePhysicsDrawingOfAMatchThatAllowsCheats)
     // No page: what the screens tell it goes nowhere
     struct NoPage
     {
-      NoPage() { Space::SetPageEventSink([](const std::string&, const Json&) {}); }
+      NoPage()
+      {
+        Space::SetPageEventSink([](const std::string&, const Json&) {});
+      }
       ~NoPage() { Space::SetPageEventSink({}); }
     } noPage;
     GameTesting::GameWorld game;

@@ -47,7 +47,10 @@ Outcome PlayOneSecond(int framesPerSecond)
   // No page: what the screens tell it goes nowhere
   struct NoPage
   {
-    NoPage() { Space::SetPageEventSink([](const std::string&, const Json&) {}); }
+    NoPage()
+    {
+      Space::SetPageEventSink([](const std::string&, const Json&) {});
+    }
     ~NoPage() { Space::SetPageEventSink({}); }
   } noPage;
   VirtualJoystick anaPad, boPad;
