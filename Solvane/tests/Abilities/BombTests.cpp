@@ -39,9 +39,10 @@ protected:
     game.Frame();
     game.StartMatch(R"([{"name": "Ana", "id": 0, "source": 1, "gamepadIndex": 0,
                          "abilities": [{"name": "Bomb", "mutations": [)" +
-                    mutations + R"(]}]},
+                        mutations + R"(]}]},
                         {"name": "Bo", "id": 1, "source": 1, "gamepadIndex": 1},
-                        {"name": "Cy", "id": 2, "source": 1, "gamepadIndex": 2}])");
+                        {"name": "Cy", "id": 2, "source": 1, "gamepadIndex": 2}])",
+                    R"("cheats": true)");
     Place(Ana(), anaX, 0);
     Place(Player(1), 80, 50);
     Place(Player(2), -80, -50);
@@ -169,6 +170,12 @@ TEST_F(BombTest, AnEmptyChainDropsNothingAndEachDropRegrowsABomb)
   PressBomb();
   EXPECT_EQ(Dropped().size(), 3u);
   EXPECT_EQ(game.world->GetEntities(Filter()).size(), entities);
+  // The cheat refill hangs one bomb back on, with cheats on only
+  Click(pads[0], SDL_CONTROLLER_BUTTON_DPAD_UP);
+  EXPECT_TRUE(AnasBomb()->GetChain().empty());
+  Click(pads[0], SDL_CONTROLLER_BUTTON_BACK);
+  Click(pads[0], SDL_CONTROLLER_BUTTON_DPAD_UP);
+  EXPECT_EQ(AnasBomb()->GetChain().size(), 1u);
   // A fuse later they are gone and the chain has grown back
   For(1.1f);
   EXPECT_TRUE(Dropped().empty());
