@@ -33,10 +33,16 @@ protected:
   {
     app.reset();
     app = std::make_unique<Application>(0, nullptr);
-    app->SetClock([this] { return ticks += 20; }, [](std::uint32_t) {});
+    // Each frame lasts 16 ms, one step, so "just pressed" read after a frame means pressed in it
+    app->SetClock([this] { return ticks; }, [](std::uint32_t) {});
+    app->SetTargetFPS(0);
   }
 
-  void Frame() { app->RunFrame(); }
+  void Frame()
+  {
+    ticks += 16;
+    app->RunFrame();
+  }
 
   std::unique_ptr<Application> app;
   std::uint32_t ticks = 0;
