@@ -5,6 +5,7 @@
 #include <Abilities/Conditions.h>
 #include <Abilities/PlayerComponent.h>
 #include <Abilities/Shared/AbilityComponents.h>
+#include <Abilities/Shared/HeldInput.h>
 #include <Abilities/Shared/Verbs.h>
 #include <Abilities/Shoot/Shoot.h>
 #include <Combat/HealthComponent.h>
@@ -67,16 +68,9 @@ void Laser::RegisterConditions()
   RegisterCondition(1,
                     [](const Ability* ability)
                     {
-                      PlayerInformation* player = ability->GetPlayerInformation();
-                      if (!player)
-                        return false;
-                      if (player->source == SOURCE_KEYBOARD_MOUSE)
-                        return MouseManager::Instance &&
-                               MouseManager::Instance->IsButtonDown(MouseButton::Right);
-                      if (player->source != SOURCE_GAMEPAD || !GamepadManager::Instance)
-                        return false;
-                      const GamepadState* state = GamepadManager::Instance->GetState(player->gamepadIndex);
-                      return state && state->IsButtonDown(GamepadButton::RightTrigger, 0.5f);
+                      return IsInputHeld(ability->GetPlayerInformation(), MouseButton::Right,
+                                         [](const GamepadState& pad)
+                                         { return pad.IsButtonDown(GamepadButton::RightTrigger, 0.5f); });
                     });
 }
 

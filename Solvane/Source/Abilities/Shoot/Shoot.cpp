@@ -3,6 +3,7 @@
 #include <Abilities/AbilityManager.h>
 #include <Abilities/Conditions.h>
 #include <Abilities/PlayerComponent.h>
+#include <Abilities/Shared/HeldInput.h>
 #include <Abilities/Shared/Projectile.h>
 #include <Players/PlayerEvents.h>
 #include <Players/TeamColours.h>
@@ -24,21 +25,15 @@ void Shoot::RegisterConditions()
                     [](const Ability* ability)
                     {
                       PlayerInformation* player = ability->GetPlayerInformation();
-                      if (!player)
-                        return false;
-                      if (player->source == SOURCE_KEYBOARD_MOUSE)
-                        return MouseManager::Instance &&
-                               MouseManager::Instance->IsButtonDown(MouseButton::Left);
-                      if (player->source != SOURCE_GAMEPAD || !GamepadManager::Instance)
-                        return false;
-                      const GamepadState* state = GamepadManager::Instance->GetState(player->gamepadIndex);
-                      if (!state)
-                        return false;
-                      if (player->stats.Get("shoot-auto-toggle") != 0)
-                        return state->IsButtonDown(GamepadButton::RightTrigger, 0.5f);
-                      const Shoot* shoot = dynamic_cast<const Shoot*>(ability);
-                      const float threshold = shoot ? shoot->aimThreshold : 0.0025f;
-                      return state->GetStickRight().LengthSquared() > threshold;
+                      return IsInputHeld(player, MouseButton::Left,
+                                         [&](const GamepadState& pad)
+                                         {
+                                           if (player->stats.Get("shoot-auto-toggle") != 0)
+                                             return pad.IsButtonDown(GamepadButton::RightTrigger, 0.5f);
+                                           const Shoot* shoot = dynamic_cast<const Shoot*>(ability);
+                                           const float threshold = shoot ? shoot->aimThreshold : 0.0025f;
+                                           return pad.GetStickRight().LengthSquared() > threshold;
+                                         });
                     });
 }
 
