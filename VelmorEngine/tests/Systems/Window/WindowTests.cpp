@@ -163,8 +163,9 @@ TEST_F(WindowTest, FocusFollowsTheXServerAndGatesUpdates)
   ASSERT_TRUE(pumpUntil([&] { return counter->updates > updatesBefore; }));
   EXPECT_TRUE(window->IsFocused());
   EXPECT_EQ(recorder.focusChanges, (std::vector<bool>{false, true}));
-  // 120 ms of sleep plus the limiter's two reads of the stepping clock
-  EXPECT_FLOAT_EQ(app.GetDeltaTime(), 0.122f);
+  // 120 ms of sleep plus the limiter's two reads of the stepping clock, run as steps of the world's
+  EXPECT_FLOAT_EQ(app.GetFrameTime(), 0.122f);
+  EXPECT_EQ(app.GetStepCount(), 8);
 }
 
 TEST_F(WindowTest, DisplayModesAndTheirJson)
