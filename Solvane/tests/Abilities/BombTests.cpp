@@ -43,9 +43,9 @@ protected:
                         {"name": "Bo", "id": 1, "source": 1, "gamepadIndex": 1},
                         {"name": "Cy", "id": 2, "source": 1, "gamepadIndex": 2}])",
                     R"("cheats": true)");
-    Place(Ana(), anaX, 0);
-    Place(Player(1), 80, 50);
-    Place(Player(2), -80, -50);
+    PlaceStill(Ana(), anaX, 0);
+    PlaceStill(Player(1), 80, 50);
+    PlaceStill(Player(2), -80, -50);
     // The chain fills a quarter second after the creature is made
     game.Frames(20);
   }
@@ -61,19 +61,6 @@ protected:
   Bomb* AnasBomb() { return Ana()->GetComponent<PlayerComponent>()->GetAbilities().Get<Bomb>(); }
   float HealthOf(int id) { return Player(id)->GetComponent<HealthComponent>()->GetHealth(); }
   Simulation* Physics() { return game.world->GetSystemManager()->GetSystem<Simulation>(); }
-  static Vector2 At(Entity* entity)
-  {
-    const Vector3& position = entity->GetTransform()->GetWorldPosition();
-    return Vector2(position.x, position.y);
-  }
-  static void Place(Entity* entity, float x, float y, float angle = 0.0f)
-  {
-    entity->GetTransform()->SetPosition(Vector3(x, y, 0.0f));
-    entity->GetTransform()->rotation.z = angle;
-    entity->GetTransform()->UpdateRotation();
-    entity->GetComponent<RigidBody2D>()->SetVelocity(Vector2());
-    entity->GetComponent<RigidBody2D>()->UpdateBounds();
-  }
   void Click(VirtualJoystick& on, SDL_GameControllerButton button)
   {
     on.SetButton(button, true);
@@ -105,7 +92,7 @@ protected:
   Entity* BombAt(float x, float y)
   {
     Entity* bomb = game.world->CreateEntity("Bomb");
-    Place(bomb, x, y);
+    PlaceStill(bomb, x, y);
     Bomb* ability = AnasBomb();
     bomb->AddComponent(
         new BombInfo(ability->blastRadiusSquared, ability->blastDamage, ability->knockback, ability->flash));
@@ -142,11 +129,11 @@ TEST_F(BombTest, TheChainFillsAndTrailsTheCreatureOnRopes)
   pads[0].SetAxis(SDL_CONTROLLER_AXIS_LEFTY, -32768);
   game.Frames(50);
   pads[0].SetAxis(SDL_CONTROLLER_AXIS_LEFTY, 0);
-  ASSERT_GT(At(Ana()).y, 25.0f);
-  Vector2 previous = At(first);
+  ASSERT_GT(WorldXY(Ana()).y, 25.0f);
+  Vector2 previous = WorldXY(first);
   for (std::size_t i = 1; i < chain.size(); ++i)
   {
-    const Vector2 at = At(game.world->GetEntityUnique(chain[i]));
+    const Vector2 at = WorldXY(game.world->GetEntityUnique(chain[i]));
     EXPECT_LT((at - previous).Length(), AnasBomb()->linkLength + 1.0f) << "bomb " << i;
     previous = at;
   }
@@ -159,8 +146,8 @@ TEST_F(BombTest, AnEmptyChainDropsNothingAndEachDropRegrowsABomb)
   // Dropped 1.5 creature radii ahead: 1.5 in the creature's own units
   ASSERT_EQ(Dropped().size(), 1u);
   const float ahead = 1.5f * Ana()->GetTransform()->GetWorldScale().x;
-  EXPECT_NEAR(At(Dropped()[0]).x, At(Ana()).x + ahead, 0.5f);
-  EXPECT_NEAR(At(Dropped()[0]).y, At(Ana()).y, 0.5f);
+  EXPECT_NEAR(WorldXY(Dropped()[0]).x, WorldXY(Ana()).x + ahead, 0.5f);
+  EXPECT_NEAR(WorldXY(Dropped()[0]).y, WorldXY(Ana()).y, 0.5f);
   PressBomb();
   PressBomb();
   EXPECT_TRUE(AnasBomb()->GetChain().empty());
@@ -217,8 +204,8 @@ TEST_P(BombDrops, TheFirstMutationChoosesTheDropAndTheLastTheContact)
 
   // Bo walks into it
   const std::uint32_t droppedId = dropped->GetUniqueID();
-  const Vector2 at = At(dropped);
-  Place(Player(1), at.x, at.y + 12.0f);
+  const Vector2 at = WorldXY(dropped);
+  PlaceStill(Player(1), at.x, at.y + 12.0f);
   pads[1].SetAxis(SDL_CONTROLLER_AXIS_LEFTY, 32767);
   For(0.4f);
   pads[1].SetAxis(SDL_CONTROLLER_AXIS_LEFTY, 0);
@@ -266,8 +253,8 @@ TEST_F(BombTest, ABlastHurtsByDistanceAndPushesEveryoneButItsOwner)
     SCOPED_TRACE(c.distance);
     Entity* bo = Player(1);
     bo->GetComponent<HealthComponent>()->Heal(100.0f);
-    Place(bo, c.distance, 30.0f);
-    Place(Ana(), 0.0f, 30.0f);
+    PlaceStill(bo, c.distance, 30.0f);
+    PlaceStill(Ana(), 0.0f, 30.0f);
     Entity* bomb = BombAt(0.0f, 30.0f);
     Bomb::Explode(bomb, 0);
     bomb->Delete();
@@ -291,21 +278,21 @@ TEST_F(BombTest, ABlastVisiblyThrowsACreature)
 {
   Start();
   // Bo at rest 8 from a bomb, Cy running across its blast at full stick
-  Place(Player(1), 8, 30);
-  Place(Player(2), -8, 30);
+  PlaceStill(Player(1), 8, 30);
+  PlaceStill(Player(2), -8, 30);
   pads[2].SetAxis(SDL_CONTROLLER_AXIS_LEFTY, -32768);
   game.Frames(20);
-  const Vector2 bo = At(Player(1));
-  const Vector2 cy = At(Player(2));
+  const Vector2 bo = WorldXY(Player(1));
+  const Vector2 cy = WorldXY(Player(2));
   Entity* bomb = BombAt(0, 30);
   Bomb::Explode(bomb, 0);
   bomb->Delete();
   For(0.5f);
-  EXPECT_GT(At(Player(1)).x - bo.x, 5.0f);
-  EXPECT_NEAR(At(Player(1)).y, bo.y, 0.5f);
+  EXPECT_GT(WorldXY(Player(1)).x - bo.x, 5.0f);
+  EXPECT_NEAR(WorldXY(Player(1)).y, bo.y, 0.5f);
   // Thrown aside while it still runs up
-  EXPECT_LT(At(Player(2)).x - cy.x, -5.0f);
-  EXPECT_GT(At(Player(2)).y - cy.y, 10.0f);
+  EXPECT_LT(WorldXY(Player(2)).x - cy.x, -5.0f);
+  EXPECT_GT(WorldXY(Player(2)).y - cy.y, 10.0f);
 }
 
 TEST_F(BombTest, ATimedBombBlowsUpAfterItsFuseWithRingAndShake)
@@ -326,8 +313,8 @@ TEST_F(BombTest, ATimedBombBlowsUpAfterItsFuseWithRingAndShake)
   EXPECT_GT(start, 0.9f);
 
   // Bo stands 10 from it when it blows up
-  const Vector2 at = At(bomb);
-  Place(Player(1), at.x + 10.0f, at.y);
+  const Vector2 at = WorldXY(bomb);
+  PlaceStill(Player(1), at.x + 10.0f, at.y);
   // The camera shakes by 0.5 to 2 in the frame it goes off, then settles
   const std::uint32_t dropped = game.now;
   while (!Gone(bombId) && game.now - dropped < 1000)
@@ -346,17 +333,17 @@ TEST_F(BombTest, MinesArmThenWaitForAVictimOrGoOffByThemselves)
   PressBomb();
   Entity* mine = Dropped()[0];
   const std::uint32_t mineId = mine->GetUniqueID();
-  const Vector2 at = At(mine);
+  const Vector2 at = WorldXY(mine);
   // Ana's own creature never sets it off
-  Place(Ana(), at.x, at.y);
+  PlaceStill(Ana(), at.x, at.y);
   For(1.0f);
   EXPECT_FALSE(Gone(mineId));
   EXPECT_EQ(AnasBomb()->GetChain().size(), 2u);
-  Place(Ana(), -40, 0);
+  PlaceStill(Ana(), -40, 0);
   // Unclaimed, it goes off by itself at the end of its life and the chain grows back
   For(6.9f);
   EXPECT_FALSE(Gone(mineId));
-  Place(Player(1), at.x + 15.0f, at.y);
+  PlaceStill(Player(1), at.x + 15.0f, at.y);
   while (!Gone(mineId) && HealthOf(1) == 100.0f)
     game.Frame();
   EXPECT_TRUE(Gone(mineId));
@@ -375,7 +362,7 @@ TEST_F(BombTest, AStunComesBackAfterItsTimeEvenWhileTheImageShows)
   Control* control = abilities.Get<Control>();
   // Already showing a long stun image
   control->Stun(10.0f);
-  Place(bo, 0, 12);
+  PlaceStill(bo, 0, 12);
   Entity* bomb = BombAt(0, 0);
   Bomb::StunBlast(bomb, 0);
   bomb->Delete();
@@ -394,7 +381,7 @@ TEST_F(BombTest, ACreatureThatDiesStunnedStaysDisarmed)
   Start();
   Entity* bo = Player(1);
   AbilityManager& abilities = bo->GetComponent<PlayerComponent>()->GetAbilities();
-  Place(bo, 0, 12);
+  PlaceStill(bo, 0, 12);
   Entity* bomb = BombAt(0, 0);
   Bomb::StunBlast(bomb, 0);
   bomb->Delete();
@@ -411,10 +398,10 @@ TEST_F(BombTest, ACreatureThatDiesStunnedStaysDisarmed)
 TEST_F(BombTest, SpidersChaseTheNearestOtherCreatureAndBiteIt)
 {
   Start(R"("Spider")");
-  Place(Player(1), 60, 0);
-  Place(Player(2), -90, 50);
+  PlaceStill(Player(1), 60, 0);
+  PlaceStill(Player(2), -90, 50);
   PressBomb();
-  const Vector2 hatch = At(Dropped()[0]);
+  const Vector2 hatch = WorldXY(Dropped()[0]);
   For(1.05f);
   const std::vector<Entity*> spiders = Spiders();
   ASSERT_EQ(spiders.size(), 4u);
@@ -422,7 +409,7 @@ TEST_F(BombTest, SpidersChaseTheNearestOtherCreatureAndBiteIt)
   {
     EXPECT_EQ(spider->GetComponent<PlayerCreatorComponent>()->creator, 0);
     EXPECT_FLOAT_EQ(spider->GetComponent<DamageComponent>()->Get()->amount, 1.5f);
-    EXPECT_LE((At(spider) - hatch).Length(), 2.5f * std::sqrt(2.0f) * 1.6f + 0.5f);
+    EXPECT_LE((WorldXY(spider) - hatch).Length(), 2.5f * std::sqrt(2.0f) * 1.6f + 0.5f);
   }
   // The chain regrows 3.5 s after the drop, not a fuse later
   EXPECT_EQ(AnasBomb()->GetChain().size(), 2u);
@@ -459,7 +446,7 @@ TEST_F(BombTest, SpidersWithNobodyToChaseHeadForTheMiddleAndDieOfAge)
   const float hatched = static_cast<float>(game.now);
   For(2.0f);
   for (const auto& [id, spider] : alive)
-    EXPECT_GT(At(spider).x, -60.0f) << "walks towards the middle";
+    EXPECT_GT(WorldXY(spider).x, -60.0f) << "walks towards the middle";
   // Each lives 8 s and its offset along the bomb's x: 5.5 to 10.5 s
   std::map<std::uint32_t, float> lived;
   while (static_cast<float>(game.now) - hatched < 11000.0f)
@@ -486,7 +473,7 @@ TEST_F(BombTest, ASpiderMeetingAnotherPlayersShotVanishesWithoutBiting)
   Entity* spider = Spiders()[0];
   const std::uint32_t spiderId = spider->GetUniqueID();
   // Ana's own shot passes by; Bo's takes the spider
-  const Vector2 at = At(spider);
+  const Vector2 at = WorldXY(spider);
   Entity* own = CreateProjectile(game.world.get(), game.Player(0), "DefaultProjectile", Vector2(), at,
                                  ProjectileContact::Default);
   own->AddComponent(new DamageComponent(MakeVerbDamage(5.0f, 0, "shot")));
@@ -494,7 +481,7 @@ TEST_F(BombTest, ASpiderMeetingAnotherPlayersShotVanishesWithoutBiting)
   EXPECT_FALSE(Gone(spiderId));
   own->Delete();
   Entity* theirs = CreateProjectile(game.world.get(), game.Player(1), "DefaultProjectile", Vector2(),
-                                    At(spider), ProjectileContact::Default);
+                                    WorldXY(spider), ProjectileContact::Default);
   theirs->AddComponent(new DamageComponent(MakeVerbDamage(5.0f, 1, "shot")));
   game.Frames(2);
   EXPECT_TRUE(Gone(spiderId));

@@ -34,9 +34,9 @@ protected:
                         {"name": "Bo", "id": 1, "source": 1, "gamepadIndex": 1},
                         {"name": "Cy", "id": 2, "source": 1, "gamepadIndex": 2}])",
                     R"("cheats": true)");
-    Place(Ana(), 0, 0);
-    Place(Player(1), 0, 50);
-    Place(Player(2), 0, -50);
+    PlaceStill(Ana(), 0, 0);
+    PlaceStill(Player(1), 0, 50);
+    PlaceStill(Player(2), 0, -50);
     Step();
   }
 
@@ -44,19 +44,6 @@ protected:
   Entity* Ana() { return Player(0); }
   Dash* AnasDash() { return Ana()->GetComponent<PlayerComponent>()->GetAbilities().Get<Dash>(); }
   float HealthOf(int id) { return Player(id)->GetComponent<HealthComponent>()->GetHealth(); }
-  static Vector2 At(Entity* entity)
-  {
-    const Vector3& position = entity->GetTransform()->GetWorldPosition();
-    return Vector2(position.x, position.y);
-  }
-  static void Place(Entity* entity, float x, float y, float angle = 0.0f)
-  {
-    entity->GetTransform()->SetPosition(Vector3(x, y, 0.0f));
-    entity->GetTransform()->rotation.z = angle;
-    entity->GetTransform()->UpdateRotation();
-    entity->GetComponent<RigidBody2D>()->SetVelocity(Vector2());
-    entity->GetComponent<RigidBody2D>()->UpdateBounds();
-  }
 
   /// One frame, counting the dashes that start in it
   void Step()
@@ -105,7 +92,7 @@ TEST_F(DashTest, ADashThrowsTheCreatureForwardThenRecharges)
   EXPECT_EQ(AnasDash()->GetNeuron(1)->GetTransform()->GetParent(), Ana()->GetTransform());
   const float maxSpeed = Ana()->GetComponent<RigidBody2D>()->GetMaxSpeed();
 
-  const Vector2 from = At(Ana());
+  const Vector2 from = WorldXY(Ana());
   PressDash();
   EXPECT_TRUE(AnasDash()->dashing);
   EXPECT_FALSE(AnasDash()->ready);
@@ -115,7 +102,7 @@ TEST_F(DashTest, ADashThrowsTheCreatureForwardThenRecharges)
   For(0.5f);
   EXPECT_FALSE(AnasDash()->dashing);
   EXPECT_FLOAT_EQ(Ana()->GetComponent<RigidBody2D>()->GetMaxSpeed(), maxSpeed);
-  const Vector2 landed = At(Ana());
+  const Vector2 landed = WorldXY(Ana());
   // Along her facing (+x), as far as the body's move carries it undisturbed: half the distance
   EXPECT_NEAR(landed.x - from.x, AnasDash()->dashDistance / 2.0f, 1.5f);
   EXPECT_NEAR(landed.y, from.y, 0.5f);
@@ -123,7 +110,7 @@ TEST_F(DashTest, ADashThrowsTheCreatureForwardThenRecharges)
   // Presses during the recharge do nothing
   PressDash();
   For(1.0f);
-  EXPECT_NEAR(At(Ana()).x, landed.x, 0.5f);
+  EXPECT_NEAR(WorldXY(Ana()).x, landed.x, 0.5f);
   EXPECT_EQ(dashesStarted, 1);
   EXPECT_FALSE(AnasDash()->ready);
   For(1.0f);
@@ -238,8 +225,8 @@ TEST_P(DashRam, RamHurtsEachCreatureItMeetsOnce)
 {
   // Bo and Cy side by side just ahead of Ana: the dash reaches both
   Start(GetParam().mutations);
-  Place(Player(1), 16, 6);
-  Place(Player(2), 16, -6);
+  PlaceStill(Player(1), 16, 6);
+  PlaceStill(Player(2), 16, -6);
   Step();
   PressDash();
   For(0.6f);
@@ -247,7 +234,7 @@ TEST_P(DashRam, RamHurtsEachCreatureItMeetsOnce)
   EXPECT_FLOAT_EQ(HealthOf(2), 100.0f - GetParam().damage);
   EXPECT_FLOAT_EQ(HealthOf(0), 100.0f);
   // Touching them after the dash hurts nobody
-  Place(Ana(), 6, 0);
+  PlaceStill(Ana(), 6, 0);
   For(0.3f);
   EXPECT_FLOAT_EQ(HealthOf(1), 100.0f - GetParam().damage);
 }
@@ -272,7 +259,7 @@ class DashBlink : public DashTest, public ::testing::WithParamInterface<BlinkCas
 TEST_P(DashBlink, BlinkJumpsItsLengthOrStopsACreatureShortOfAWall)
 {
   Start(R"("Blink", "Rush")");
-  Place(Ana(), GetParam().startX, 0);
+  PlaceStill(Ana(), GetParam().startX, 0);
   Step();
   const Vector3& scale = Ana()->GetTransform()->GetWorldScale();
   const float expected = GetParam().landing(std::max(scale.x, scale.y));
@@ -283,8 +270,8 @@ TEST_P(DashBlink, BlinkJumpsItsLengthOrStopsACreatureShortOfAWall)
   while (!AnasDash()->dashing)
     Step();
   // The jump's frame moves it on by one step at the dash's speed
-  EXPECT_NEAR(At(Ana()).x, expected, 0.6f);
-  EXPECT_NEAR(At(Ana()).y, 0.0f, 0.01f);
+  EXPECT_NEAR(WorldXY(Ana()).x, expected, 0.6f);
+  EXPECT_NEAR(WorldXY(Ana()).y, 0.0f, 0.01f);
   EXPECT_TRUE(Ana()->GetComponent<HealthComponent>()->IsInvulnerable());
   For(0.5f);
   EXPECT_FALSE(Ana()->GetComponent<HealthComponent>()->IsInvulnerable());

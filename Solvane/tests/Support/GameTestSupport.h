@@ -14,6 +14,7 @@
 #include <Velmor/Entity/Managers/EntityManager.h>
 #include <Velmor/Entity/Managers/SystemManager.h>
 #include <Velmor/Entity/World.h>
+#include <Velmor/Physics/Dynamics/RigidBody2D.h>
 #include <Velmor/Systems/Content/ContentManager.h>
 #include <Velmor/Systems/Input/DesktopInput.h>
 #include <Velmor/Systems/Input/GamepadManager.h>
@@ -32,6 +33,23 @@ namespace GameTesting
 {
 using namespace Velmor;
 using namespace Velmor::ECS;
+
+/// Puts a body at the world point, turned by the angle and standing still
+inline void PlaceStill(Entity* entity, float x, float y, float angle = 0.0f)
+{
+  entity->GetTransform()->SetPosition(Vector3(x, y, 0.0f));
+  entity->GetTransform()->rotation.z = angle;
+  entity->GetTransform()->UpdateRotation();
+  entity->GetComponent<RigidBody2D>()->SetVelocity(Vector2());
+  entity->GetComponent<RigidBody2D>()->UpdateBounds();
+}
+
+/// The entity's world position in the plane
+inline Vector2 WorldXY(Entity* entity)
+{
+  const Vector3& position = entity->GetTransform()->GetWorldPosition();
+  return Vector2(position.x, position.y);
+}
 
 /// Sets the game's component ids once per test program, as main does
 inline void UseGameComponentOrder()
