@@ -1,5 +1,6 @@
 #include <Match/PlayerSystem.h>
 
+#include <AI/Bots/BotLoadouts.h>
 #include <Abilities/PlayerComponent.h>
 #include <Combat/HealthComponent.h>
 #include <Match/GameModeSystem.h>
@@ -146,9 +147,9 @@ void PlayerSystem::Spawn(int playerID)
 
   if (record.isBot)
   {
-    // Bots bring only Control and Shoot here; their controller, target finder, planner and
-    // loadout join when the AI exists
+    // A bot's own abilities come with its loadout
     player->GetAbilities().LoadAbilities({});
+    MakeBot(entity, static_cast<int>(static_cast<unsigned>(playerID) % 4));
   }
   else
     player->GetAbilities().LoadAbilities(record.abilities);

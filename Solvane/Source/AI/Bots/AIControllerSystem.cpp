@@ -1,6 +1,7 @@
 #include <AI/Bots/AIControllerSystem.h>
 
 #include <AI/Bots/AIController.h>
+#include <AI/Bots/BotWorld.h>
 #include <Abilities/PlayerComponent.h>
 #include <Players/CharacterController.h>
 
@@ -84,6 +85,13 @@ AIControllerSystem::AIControllerSystem(Velmor::ECS::World* world) : FilterSystem
 void AIControllerSystem::Process(Entity* entity)
 {
   AIController& controller = *entity->GetComponent<AIController>();
+  // A dying creature's pad already drives (or will soon drive) the player's next one
+  if (entity->HasComponent<PlayerComponent>() && !BotWorld::IsLivePlayer(entity))
+  {
+    controller.path_.clear();
+    controller.needsPath_ = false;
+    return;
+  }
   if (controller.needsPath_)
     findPath(entity, controller);
   if (!controller.path_.empty())
