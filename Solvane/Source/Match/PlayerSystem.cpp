@@ -18,6 +18,7 @@
 #include <Velmor/Utilities/Assert.h>
 
 #include <limits>
+#include <string>
 
 using namespace Velmor;
 using namespace Velmor::ECS;
@@ -145,6 +146,8 @@ void PlayerSystem::Spawn(int playerID)
   if (RigidBody2D* body = entity->GetComponent<RigidBody2D>())
     body->UpdateBounds();
 
+  addMark(playerID);
+
   if (record.isBot)
   {
     // A bot's own abilities come with its loadout
@@ -153,6 +156,46 @@ void PlayerSystem::Spawn(int playerID)
   }
   else
     player->GetAbilities().LoadAbilities(record.abilities);
+}
+
+void PlayerSystem::addMark(int playerID)
+{
+  // Players are numbered from 1 for people: playerID 4 is the fifth player, "PlayerMark5"
+  const int number = playerID + 1;
+  if (number < 5 || number > 8)
+    return;
+  Entity* mark = world_->CreateEntity("PlayerMark" + std::to_string(number));
+  if (Renderable* renderable = mark->GetComponent<Renderable>())
+    renderable->SetTint(GetTeamColour(Lookup(playerID).teamID));
+  marks_[playerID] = mark->GetUniqueID();
+  updateMarks();
+}
+
+Entity* PlayerSystem::FindMark(int playerID) const
+{
+  auto found = marks_.find(playerID);
+  return found == marks_.end() ? nullptr : world_->GetEntityUnique(found->second);
+}
+
+void PlayerSystem::updateMarks()
+{
+  for (auto it = marks_.begin(); it != marks_.end();)
+  {
+    Entity* mark = world_->GetEntityUnique(it->second);
+    auto record = players_.find(it->first);
+    Entity* creature = record == players_.end() ? nullptr : record->second.entity;
+    // A dead player's creature is no longer theirs: the badge goes at the death, not with the body
+    if (!mark || !creature || creature->IsDeleting())
+    {
+      if (mark)
+        mark->Delete();
+      it = marks_.erase(it);
+      continue;
+    }
+    const Vector3& centre = creature->GetTransform()->GetWorldPosition();
+    mark->GetTransform()->SetPosition(Vector3(centre.x + MarkOffset, centre.y + MarkOffset, 0.0f));
+    ++it;
+  }
 }
 
 void PlayerSystem::onWorldLoaded(void*, EventArgs*)
@@ -169,6 +212,7 @@ void PlayerSystem::onUpdate(void*, EventArgs*)
   for (Entity* entity : players)
     if (entity->IsActive() && !entity->IsDeleting())
       entity->GetEvents().Dispatch(PlayerFrameEvent, &args);
+  updateMarks();
 }
 
 void PlayerSystem::onDamaged(void* sender, HealthEventArgs* args)

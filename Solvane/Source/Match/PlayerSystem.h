@@ -66,6 +66,12 @@ public:
   /// Whether a pad drives anybody
   bool PadInUse(Velmor::GamepadIndex pad) const;
 
+  /// From the fifth player on, creatures and colours come round again: each of those creatures
+  /// wears a badge with its player's number, upright beside it. The badge's entity, or null
+  Velmor::ECS::Entity* FindMark(int playerID) const;
+  /// Where a badge sits from its creature's centre
+  static constexpr float MarkOffset = 6.0f;
+
 private:
   void onWorldLoaded(void* sender, Velmor::EventArgs* args);
   void onUpdate(void* sender, Velmor::EventArgs* args);
@@ -77,6 +83,9 @@ private:
   /// A dying creature's abilities and movement stop, whichever way it dies
   void stopActing(Velmor::ECS::Entity& entity);
   void postMessage(const std::string& name, const Velmor::Json& data);
+  void addMark(int playerID);
+  /// Badges follow their creatures and go with them
+  void updateMarks();
 
   PlayerMap players_;
   float respawnTime_ = 3.0f;
@@ -84,4 +93,6 @@ private:
   Velmor::TimerGroup respawnTimers_{Velmor::TimerGroups::Gameplay};
   /// playerID -> the pad it lost, for the people without one
   std::unordered_map<int, Velmor::GamepadIndex> lostPads_;
+  /// playerID -> the unique id of its creature's badge
+  std::unordered_map<int, std::uint32_t> marks_;
 };

@@ -1,6 +1,7 @@
 // Matches drawn in a real window, their pictures saved beside the test: the four creatures in
-// their team colours, each firing at the next across the proving arena ("FourCreatures.png"), and
-// the winner crowned in the arena ("Crowned.png")
+// their team colours, each firing at the next across the proving arena ("FourCreatures.png"),
+// the winner crowned in the arena ("Crowned.png"), and eight creatures, the last four with their
+// numbers beside them ("Eight.png")
 
 #include <Combat/DamageInfo.h>
 #include <Combat/HealthComponent.h>
@@ -203,5 +204,20 @@ TEST_F(MatchPicture, TheWinnerIsCrownedInTheirColour)
   EXPECT_GT(frozen, 200) << "the winner";
   EXPECT_GT(CountIn("Crowned.png", 0xFF, 0xF2, 0x00, 60), frozen * 3 / 2)
       << "the crown and its glow, in the winner's yellow";
+}
+
+TEST_F(MatchPicture, EightCreaturesTheLastFourWearingTheirNumbers)
+{
+  std::string roster = "[";
+  for (int id = 0; id < 8; ++id)
+    roster += (id ? ", " : "") + std::string(R"({"name": "P)") + std::to_string(id) + R"(", "id": )" +
+              std::to_string(id) + R"(, "source": 1})";
+  Start("Arena", roster + "]");
+  PlayerSystem* players = world.GetSystemManager()->GetSystem<PlayerSystem>();
+  Frames(20, "Eight.png");
+  for (int id = 4; id < 8; ++id)
+    ASSERT_NE(players->FindMark(id), nullptr) << id;
+  // The two yellow creatures (players 4 and 8) and the ring and numeral of the eighth's badge
+  EXPECT_GT(CountIn("Eight.png", 0xFF, 0xF2, 0x00, 60), 300);
 }
 } // namespace

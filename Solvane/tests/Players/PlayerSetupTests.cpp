@@ -3,6 +3,8 @@
 #include "GameTestSupport.h"
 
 #include <Abilities/PlayerComponent.h>
+#include <Combat/DamageInfo.h>
+#include <Combat/HealthComponent.h>
 #include <Players/PlayerStats.h>
 #include <Players/TeamColours.h>
 
@@ -118,6 +120,49 @@ TEST(PlayerSpawn, FourTemplatesByIdInTeamColours)
     EXPECT_TRUE(player->GetAbilities().GetTypes() != 0);
   }
   EXPECT_EQ(game.world->GetGroup("players").size(), 5u);
+}
+
+TEST(PlayerSpawn, FromTheFifthOnCreaturesWearTheirNumberBesideThem)
+{
+  GameWorld game;
+  std::string players = "[";
+  for (int id = 0; id < 8; ++id)
+    players += (id ? ", " : "") + std::string(R"({"name": "P)") + std::to_string(id) + R"(", "id": )" +
+               std::to_string(id) + R"(, "source": 1})";
+  game.StartMatch(players + "]");
+  PlayerSystem& system = *game.playerSystem;
+
+  for (int id = 0; id < 4; ++id)
+    EXPECT_EQ(system.FindMark(id), nullptr) << id;
+  for (int id = 4; id < 8; ++id)
+  {
+    Entity* mark = system.FindMark(id);
+    ASSERT_NE(mark, nullptr) << id;
+    Renderable* renderable = mark->GetComponent<Renderable>();
+    ASSERT_NE(renderable->GetTexture(), nullptr);
+    EXPECT_EQ(renderable->GetTexture()->GetName(),
+              "Assets/Art/Player/Mark" + std::to_string(id + 1) + ".png");
+    EXPECT_EQ(renderable->GetTint(), GetTeamColour(id)) << id;
+  }
+
+  // The badge keeps its place beside the creature, upright however the creature turns
+  Entity* creature = game.Player(5).entity;
+  creature->GetTransform()->SetPosition(Vector3(20.0f, -10.0f, 0.0f));
+  creature->GetTransform()->SetRotation(Vector3(0.0f, 0.0f, 2.0f));
+  game.Frame();
+  const Vector3& centre = creature->GetTransform()->GetWorldPosition();
+  Transform* badge = system.FindMark(5)->GetTransform();
+  EXPECT_NEAR(badge->GetWorldPosition().x, centre.x + PlayerSystem::MarkOffset, 1e-4f);
+  EXPECT_NEAR(badge->GetWorldPosition().y, centre.y + PlayerSystem::MarkOffset, 1e-4f);
+  EXPECT_FLOAT_EQ(badge->rotation.z, 0.0f);
+
+  // It goes at the death, while the body still fades, and comes back with the next creature
+  creature->GetComponent<HealthComponent>()->ApplyDamage(MakeVerbDamage(200.0f, 0, "shot"));
+  game.Frame();
+  EXPECT_EQ(system.FindMark(5), nullptr);
+  game.Frames(250);
+  ASSERT_NE(game.Player(5).entity, nullptr);
+  EXPECT_NE(system.FindMark(5), nullptr);
 }
 
 TEST(PlayerSpawn, TheLocationFarthestFromEveryLivingPlayerEarliestOnTies)
