@@ -55,9 +55,20 @@ Solvane::Solvane(int argc, char** argv) : Application(argc, argv)
   //  10. UISystem with "file:///Assets/UI/game.html"
   AddSystem<TimerManager>();
   AddSystem<TweenManager>();
-  WindowManager* window = AddSystem<WindowManager>("Solvane", 1280, 720, SDL_WINDOW_RESIZABLE,
+  // The window opens at the desktop's size, so the first frames, shown before the page is ready,
+  // fill the screen with the background instead of a small rectangle on black
+  SDL_InitSubSystem(SDL_INIT_VIDEO);
+  SDL_DisplayMode desktop{};
+  if (SDL_GetDesktopDisplayMode(0, &desktop) != 0 || desktop.w <= 0 || desktop.h <= 0)
+  {
+    desktop.w = 1280;
+    desktop.h = 720;
+  }
+  WindowManager* window = AddSystem<WindowManager>("Solvane", desktop.w, desktop.h, SDL_WINDOW_RESIZABLE,
                                                    static_cast<int>(SDL_WINDOWPOS_CENTERED),
                                                    static_cast<int>(SDL_WINDOWPOS_CENTERED));
+  // The window holds its own reference to the video subsystem
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
   AddSystem<GamepadManager>();
   AddSystem<KeyboardManager>();
   MouseManager* mouse = AddSystem<MouseManager>();
@@ -81,7 +92,7 @@ Solvane::Solvane(int argc, char** argv) : Application(argc, argv)
   if (unattended.IsRequested())
     AddSystem<Dev::UnattendedRun>(std::move(unattended));
 
-  setProjection(1280, 720);
+  setProjection(desktop.w, desktop.h);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glEnable(GL_LINE_SMOOTH);
@@ -91,9 +102,6 @@ Solvane::Solvane(int argc, char** argv) : Application(argc, argv)
   window->Connect(WM_RESIZE, this, &Solvane::onWindowResize);
   window->SetBackgroundColor(Color(0xFF373645u));
 
-  SDL_DisplayMode desktop{};
-  SDL_GetDesktopDisplayMode(window->GetDisplayIndex(), &desktop);
-  window->SetSize(Vector2(static_cast<float>(desktop.w), static_cast<float>(desktop.h)));
   window->SetFullScreen(true);
   SDL_RaiseWindow(window->GetHandle());
 }

@@ -229,33 +229,39 @@ TEST(Game, StaysUpAndExitsCleanlyWhenItsWindowIsClosed)
   EXPECT_FALSE(fs::exists(errorLog));
 }
 
-TEST(Game, UnattendedRunQuitsByItselfAndShowsTheClearColourAroundThePage)
+TEST(Game, UnattendedRunQuitsByItselfAndShowsTheClearColourAroundThePageFromTheFirstFrame)
 {
   fs::remove(errorLog);
   const fs::path shots = fs::temp_directory_path() / ("SolvaneAppTests-" + std::to_string(getpid()));
   fs::remove_all(shots);
 
   const pid_t pid = launch({"VELMOR_QUIT_AFTER_MS=3000", "VELMOR_SCREENSHOT_DIR=" + shots.string(),
-                            "VELMOR_SCREENSHOT_FRAMES=20"});
+                            "VELMOR_SCREENSHOT_FRAMES=1,20"});
   ASSERT_GT(pid, 0);
   EXPECT_EQ(waitForExit(pid, 60s), 0);
   EXPECT_FALSE(fs::exists(errorLog));
   EXPECT_TRUE(fs::exists(shots / "frame-000020.png"));
 
-  // The final frame: full screen at the desktop's 1920 x 1080, cleared to the game's colour where
-  // the interface page is transparent (it may be up by then, with the title in the middle)
-  SDL_Surface* loaded = IMG_Load((shots / "last.png").c_str());
-  ASSERT_NE(loaded, nullptr);
-  SDL_Surface* image = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(loaded);
-  EXPECT_EQ(image->w, 1920);
-  EXPECT_EQ(image->h, 1080);
-  for (auto [x, y] : {std::pair{5, 5}, std::pair{1914, 5}, std::pair{5, 1074}, std::pair{1914, 1074}})
+  // Full screen at the desktop's 1920 x 1080, cleared to the game's colour where the interface page
+  // is transparent (it may be up by the last frame, with the title in the middle). The first frame,
+  // long before the page, fills the screen too: the window opens at the desktop's size rather than
+  // as a small rectangle on black that grows later
+  for (const char* name : {"frame-000001.png", "last.png"})
   {
-    const auto* p = static_cast<const unsigned char*>(image->pixels) + y * image->pitch + x * 4;
-    EXPECT_EQ((std::vector<int>{p[0], p[1], p[2]}), (std::vector<int>{0x37, 0x36, 0x45})) << x << "," << y;
+    SDL_Surface* loaded = IMG_Load((shots / name).c_str());
+    ASSERT_NE(loaded, nullptr) << name;
+    SDL_Surface* image = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    EXPECT_EQ(image->w, 1920) << name;
+    EXPECT_EQ(image->h, 1080) << name;
+    for (auto [x, y] : {std::pair{5, 5}, std::pair{1914, 5}, std::pair{5, 1074}, std::pair{1914, 1074}})
+    {
+      const auto* p = static_cast<const unsigned char*>(image->pixels) + y * image->pitch + x * 4;
+      EXPECT_EQ((std::vector<int>{p[0], p[1], p[2]}), (std::vector<int>{0x37, 0x36, 0x45}))
+          << name << " " << x << "," << y;
+    }
+    SDL_FreeSurface(image);
   }
-  SDL_FreeSurface(image);
   fs::remove_all(shots);
 }
 
