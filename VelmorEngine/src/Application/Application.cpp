@@ -124,9 +124,18 @@ void Application::beginFrame()
 void Application::endFrame()
 {
   frameTimer_.lastFrameStart = frameTimer_.frameStart;
-  // A busy wait: sleeping overshoots by whole scheduler ticks at 144 frames per second
-  while (ticks_() - frameTimer_.lastFrameStart < frameTimer_.framePeriod)
+  // Sleep through most of what is left, then spin: a sleep can overshoot by a scheduler tick,
+  // which would cost a frame at 144 per second, but spinning the whole wait takes a core from
+  // the browser, which draws the pages on the same machine
+  constexpr std::uint32_t spinMs = 2;
+  for (;;)
   {
+    const std::uint32_t spent = ticks_() - frameTimer_.lastFrameStart;
+    if (spent >= frameTimer_.framePeriod)
+      break;
+    const std::uint32_t left = frameTimer_.framePeriod - spent;
+    if (left > spinMs)
+      delay_(left - spinMs);
   }
 }
 } // namespace Velmor

@@ -189,9 +189,11 @@ TEST(Application, FrameTimerAndLimiter)
   clock.now = 2500;
   app.RunFrame();
   EXPECT_FLOAT_EQ(app.GetFrameTime(), 2.5f);
-  // The limiter spun (never slept) until the period was over
+  // The limiter slept through the wait but its last 2 ms, which it spun, and ended with the period
   EXPECT_EQ(clock.now, 2500u + 6u + 1u);
-  EXPECT_TRUE(clock.sleeps.empty());
+  ASSERT_EQ(clock.sleeps.size(), 1u);
+  EXPECT_GT(clock.sleeps[0], 0u);
+  EXPECT_LE(clock.sleeps[0], 4u);
 
   clock.now = 2517;
   app.RunFrame();
