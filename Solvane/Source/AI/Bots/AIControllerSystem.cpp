@@ -3,6 +3,7 @@
 #include <AI/Bots/AIController.h>
 #include <AI/Bots/BotWorld.h>
 #include <Abilities/PlayerComponent.h>
+#include <Abilities/Shared/AbilityComponents.h>
 #include <Players/CharacterController.h>
 
 #include <Velmor/Entity/Components/Transform.h>
@@ -32,13 +33,16 @@ Vector2 positionOf(const Entity* entity)
   return Vector2(position.x, position.y);
 }
 
-// Bodies a bot walks through as far as path-finding cares: itself, other players (they move
-// on), the vortex (deadly, but the planner decides about that) and ghosts
+// Bodies a bot walks through as far as path-finding cares: itself and what it made (the bombs
+// trailing on its chain ring it in, a raised shield encloses it), other players (they move on),
+// the vortex (deadly, but the planner decides about that) and ghosts
 bool isPassable(const Entity* self, const Entity* hit)
 {
   if (hit == nullptr)
     return false;
   if (hit == self || hit->HasComponent<PlayerComponent>() || hit->GetTag() == "Vortex")
+    return true;
+  if (const auto* made = hit->GetComponent<CreatorComponent>(); made && made->creator == self->GetUniqueID())
     return true;
   const auto* body = hit->GetComponent<Velmor::ECS::RigidBody2D>();
   return body != nullptr && body->GetBodyType() == Velmor::BodyType::Ghost;

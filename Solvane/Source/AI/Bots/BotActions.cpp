@@ -113,7 +113,11 @@ Vector2 BotActions::PickRunPoint(Entity* bot)
   {
     const float x = draw() * 2.0f * RunReach - RunReach;
     const float y = draw() * 2.0f * RunReach - RunReach;
-    const Vector2 point(x, y);
+    // The square reaches far past the arena's glass, where a run would end pressed against it
+    // out of the fight: points beyond the open floor are drawn in to its edge
+    Vector2 point(x, y);
+    if (const float length = point.Length(); length > RunFloorRadius)
+      point = point * (RunFloorRadius / length);
     float room = std::numeric_limits<float>::max();
     for (const Vector2& other : others)
       room = std::fmin(room, (other - point).LengthSquared());

@@ -34,6 +34,8 @@ bool Shield(Velmor::ECS::Entity* bot);
 
 /// Where Run may send a bot: points up to this far along each axis
 inline constexpr float RunReach = 105.0f;
+/// How far from the arena's centre a Run point may lie: the open floor inside the glass
+inline constexpr float RunFloorRadius = 55.0f;
 /// How near another creature a Run point may not lie
 inline constexpr float RunClearance = 50.0f;
 /// Draws Run makes before it settles for the point farthest from everybody

@@ -239,7 +239,7 @@ TEST_F(BotMindTest, PlaceBombsChasesUntilWithin40ThenEmptiesTheChainAndPoisons)
   EXPECT_EQ(pad.Presses(GamepadButton::X), 1);
   Play(0.3f);
   EXPECT_EQ(pad.Presses(GamepadButton::X), 3);
-  EXPECT_EQ(pad.events.back(), std::make_pair(false, GamepadButton::X));
+  EXPECT_TRUE(StateOf(bot).IsButtonUp(GamepadButton::X));
   EXPECT_TRUE(bomb->GetChain().empty());
   EXPECT_EQ(pad.Presses(GamepadButton::Y), 0);
 
@@ -251,6 +251,21 @@ TEST_F(BotMindTest, PlaceBombsChasesUntilWithin40ThenEmptiesTheChainAndPoisons)
   EXPECT_TRUE(StateOf(bot).IsButtonUp(GamepadButton::Y));
 }
 
+TEST_F(BotMindTest, ABombBotWalksWithItsChainInTow)
+{
+  // The bombs trailing the creature ring it in: its path-finding must not take them for walls
+  Entity* bot = Puppet("CPU 1");
+  Play(0.3f);
+  ASSERT_TRUE(AbilityOf<Bomb>(bot)->IsChainFull());
+  PlaceStill(bot, 0.0f, 0.0f);
+  AIController* controller = bot->GetComponent<AIController>();
+  controller->SetMoveTarget({30.0f, 0.0f});
+  game.Frame();
+  EXPECT_FALSE(controller->GetPath().empty());
+  Play(1.0f);
+  EXPECT_GT(WorldXY(bot).x, 10.0f);
+}
+
 TEST_F(BotMindTest, RunPicksAPointClearOfTheOthers)
 {
   Entity* bot = Puppet("CPU 1");
@@ -260,7 +275,10 @@ TEST_F(BotMindTest, RunPicksAPointClearOfTheOthers)
     const float x = static_cast<float>(Math::Rand()) / 32767.0f * 210.0f - 105.0f;
     const float y = static_cast<float>(Math::Rand()) / 32767.0f * 210.0f - 105.0f;
     Math::SeedRand(11);
-    return Vector2(x, y);
+    // Drawn in to the open floor
+    const Vector2 drawn(x, y);
+    return drawn.Length() > BotActions::RunFloorRadius ? drawn * (BotActions::RunFloorRadius / drawn.Length())
+                                                       : drawn;
   };
   AIController* controller = bot->GetComponent<AIController>();
 
@@ -276,8 +294,7 @@ TEST_F(BotMindTest, RunPicksAPointClearOfTheOthers)
   firstPoint();
   BotActions::Run(bot);
   EXPECT_GE((controller->GetMoveTarget() - first).Length(), 50.0f);
-  for (float axis : {controller->GetMoveTarget().x, controller->GetMoveTarget().y})
-    EXPECT_LE(std::fabs(axis), 105.0f);
+  EXPECT_LE(controller->GetMoveTarget().Length(), BotActions::RunFloorRadius + 1e-3f);
 
   // Players 70 apart across the whole square leave no point 50 clear of all: Run still settles
   std::vector<Entity*> crowd;
