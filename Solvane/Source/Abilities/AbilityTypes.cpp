@@ -5,6 +5,7 @@
 #include <Abilities/Dash/Dash.h>
 #include <Abilities/Laser/Laser.h>
 #include <Abilities/Poison/Poison.h>
+#include <Abilities/Scattershot/Scattershot.h>
 #include <Abilities/Shoot/Shoot.h>
 
 #include <iterator>
@@ -41,6 +42,7 @@ void RegisterAbilityTypes()
     AbilityRegistrar::Register<Dash>("Dash");
     AbilityRegistrar::Register<Laser>("Laser");
     AbilityRegistrar::Register<Poison>("Poison");
+    AbilityRegistrar::Register<Scattershot>("Scattershot");
     AbilityRegistrar::Register<Shoot>("Shoot");
     Shoot::RegisterConditions();
     Laser::RegisterConditions();

@@ -2,127 +2,25 @@
 // its chain with a dropped bomb's ring pulsing and another creature mid-dash ("BombChain.png"), the
 // ring at full strength just before the blast ("Ring.png") and the blast throwing a creature ("Blast.png")
 
+#include "PictureTest.h"
+
 #include <Abilities/Bomb/Bomb.h>
 #include <Abilities/Dash/Dash.h>
 #include <Abilities/PlayerComponent.h>
 #include <Abilities/Shared/AbilityComponents.h>
-#include <Match/ComponentOrder.h>
 #include <Match/GameModeSystem.h>
 #include <Match/PlayerSystem.h>
 
-#include <Velmor/Application/Application.h>
-#include <Velmor/Entity/Components/Transform.h>
-#include <Velmor/Entity/Entity.h>
-#include <Velmor/Entity/Managers/EntityManager.h>
-#include <Velmor/Entity/Managers/SystemManager.h>
-#include <Velmor/Entity/World.h>
-#include <Velmor/Systems/Content/ContentManager.h>
-#include <Velmor/Systems/Input/GamepadManager.h>
 #include <Velmor/Systems/Input/VirtualGamepad.h>
-#include <Velmor/Systems/System.h>
-#include <Velmor/Systems/Utilities/TimerManager.h>
-#include <Velmor/Systems/Utilities/TweenManager.h>
-#include <Velmor/Systems/Window/WindowManager.h>
 
-#include <GL/glew.h>
-#include <SDL.h>
-#include <SDL_image.h>
-#include <gtest/gtest.h>
-
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-using namespace Velmor;
-using namespace Velmor::ECS;
+using namespace GameTesting;
 
 namespace
 {
-/// Steps and draws the world inside the application's frame, between its clear and its swap
-struct WorldRunner : System
-{
-  World* world = nullptr;
-  void OnUpdate() override
-  {
-    world->Update(0.016f);
-    world->Draw();
-  }
-};
-
-class BombDashPicture : public ::testing::Test
-{
-protected:
-  static void SetUpTestSuite()
-  {
-    SetComponentOrder();
-    app = new Application(0, nullptr);
-    app->SetTargetFPS(0);
-    app->SetClock([] { return now; }, [](std::uint32_t) {});
-    app->AddSystem<TimerManager>();
-    app->AddSystem<TweenManager>();
-    window = app->AddSystem<WindowManager>("Solvane", 1280, 720, 0, SDL_WINDOWPOS_CENTERED,
-                                           SDL_WINDOWPOS_CENTERED);
-    gamepads = app->AddSystem<GamepadManager>();
-    app->AddSystem<ContentManager>();
-    runner = app->AddSystem<WorldRunner>();
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  }
-  static void TearDownTestSuite()
-  {
-    delete app;
-    app = nullptr;
-  }
-  void TearDown() override { runner->world = nullptr; }
-
-  void Frames(int count, const std::string& shot = "")
-  {
-    for (int frame = 0; frame < count; ++frame)
-    {
-      now += 16;
-      if (frame == count - 1 && !shot.empty())
-        window->RequestScreenshot(Path(shot));
-      app->RunFrame();
-    }
-  }
-  static std::string Path(const std::string& name)
-  {
-    return std::string(SDL_GetBasePath() ? SDL_GetBasePath() : "./") + name;
-  }
-  /// Pixels of the saved picture within the tolerance of the colour
-  static long CountIn(const std::string& name, int r, int g, int b, int tolerance)
-  {
-    SDL_Surface* loaded = IMG_Load(Path(name).c_str());
-    EXPECT_NE(loaded, nullptr) << IMG_GetError();
-    if (!loaded)
-      return 0;
-    SDL_Surface* picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
-    SDL_FreeSurface(loaded);
-    long count = 0;
-    const auto* pixels = static_cast<const Uint8*>(picture->pixels);
-    for (int y = 0; y < picture->h; ++y)
-      for (int x = 0; x < picture->w; ++x)
-      {
-        const Uint8* p = pixels + y * picture->pitch + x * 4;
-        count += std::abs(p[0] - r) <= tolerance && std::abs(p[1] - g) <= tolerance &&
-                 std::abs(p[2] - b) <= tolerance;
-      }
-    SDL_FreeSurface(picture);
-    return count;
-  }
-  static Vector2 At(Entity* entity)
-  {
-    const Vector3& position = entity->GetTransform()->GetWorldPosition();
-    return Vector2(position.x, position.y);
-  }
-
-  static inline Application* app = nullptr;
-  static inline WindowManager* window = nullptr;
-  static inline GamepadManager* gamepads = nullptr;
-  static inline WorldRunner* runner = nullptr;
-  static inline std::uint32_t now = 0;
-  World world;
-};
+using BombDashPicture = PictureTest;
 
 TEST_F(BombDashPicture, AChainTrailsABombPulsesACreatureDashesAndABlastThrows)
 {

@@ -11,7 +11,7 @@ export const ABILITIES = [
   { name: 'Dash', available: true, summary: 'Throw yourself forward, then recharge', mutations: ['Blink', 'Double', 'Ram', 'Rush'] },
   { name: 'Laser', available: true, summary: 'Stand still and hold a beam on your prey', mutations: [] },
   { name: 'Poison', available: true, summary: 'Spill a pool that eats at whoever swims in it', mutations: ['Buff', 'Contagion', 'Mark', 'Slow', 'Trail'] },
-  { name: 'Scattershot', available: false, summary: 'Charge, then release a spray of pellets', mutations: ['Bigshot', 'Coolshot', 'Megashot', 'Powershot', 'Quickshot'] },
+  { name: 'Scattershot', available: true, summary: 'Charge, then release a spray of pellets', mutations: ['Bigshot', 'Coolshot', 'Megashot', 'Powershot', 'Quickshot'] },
   { name: 'Shield', available: false, summary: 'Raise a bubble that soaks up hits', mutations: ['Pop', 'Push', 'Reflect', 'Stun'] },
   { name: 'Synapsis', available: false, summary: 'A discharge that jumps from prey to prey', mutations: ['AOE', 'Autotarget', 'Enlarge', 'Quicken', 'Slow', 'Stun', 'Trigger'] },
 ];
