@@ -6,6 +6,7 @@
 #include <Abilities/Bomb/Bomb.h>
 #include <Abilities/Laser/Laser.h>
 #include <Abilities/PlayerComponent.h>
+#include <Abilities/Scattershot/Scattershot.h>
 #include <Combat/HealthComponent.h>
 
 #include <Velmor/Entity/Components/Transform.h>
@@ -89,8 +90,8 @@ bool hurt(Entity* bot)
 
 bool scatterReady(Entity* bot)
 {
-  (void)bot;
-  return false;
+  const Scattershot* scatter = abilityOf<Scattershot>(bot);
+  return scatter && scatter->ready;
 }
 
 bool laserReady(Entity* bot)

@@ -205,6 +205,15 @@ TEST_F(BotMindTest, TheLaserAndScatterBotsSenseTheirAbilities)
   AbilityOf<Laser>(laserBot)->Fire();
   EXPECT_FALSE(BotSensors::Read(AtomLaserReady, laserBot));
   EXPECT_FALSE(BotSensors::Read(AtomBombsFull, laserBot));
+
+  // The fourth player shoots scatter: ready until its step has charged and let a shot fly
+  Join("Bo", false);
+  Entity* scatterBot = Puppet("CPU 2");
+  EXPECT_TRUE(BotSensors::Read(AtomScatterReady, scatterBot));
+  EXPECT_FALSE(BotSensors::Read(AtomScatterReady, laserBot));
+  BotActions::Scattershot(scatterBot);
+  Play(1.3f);
+  EXPECT_FALSE(BotSensors::Read(AtomScatterReady, scatterBot));
 }
 
 TEST_F(BotMindTest, PlaceBombsChasesUntilWithin40ThenEmptiesTheChainAndPoisons)
