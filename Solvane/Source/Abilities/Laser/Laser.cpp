@@ -33,13 +33,6 @@ using namespace Velmor::ECS;
 
 namespace
 {
-/// "Electricuted" only for the highest draw
-const std::string& pickLaserVerb()
-{
-  static const std::string verbs[] = {"Zapped", "Electricuted"};
-  return PickVerb(verbs);
-}
-
 bool reflects(const Entity* entity)
 {
   const std::vector<std::string>& groups = entity->GetGroups();
@@ -233,7 +226,7 @@ void Laser::castBeam(const Vector2& start, const Vector2& direction, float remai
   {
     if (HealthComponent* health = hit.entity->GetComponent<HealthComponent>())
       if (hit.entity->HasComponent<PlayerComponent>())
-        health->ApplyDamage(MakeVerbDamage(damage, playerID, pickLaserVerb()));
+        health->ApplyDamage(MakeVerbDamage(damage, playerID, PickLaserVerb()));
     end = start + direction * (remaining * hit.t);
   }
   beamPoints_.push_back(end);

@@ -5,6 +5,11 @@ using namespace Velmor;
 void Cooldown::Start(TimeSpan length)
 {
   coolingDown_ = true;
+  AddTimer(length);
+}
+
+void Cooldown::AddTimer(TimeSpan length)
+{
   timer_ = timers_.Create(length).Completed([this] { coolingDown_ = false; });
 }
 

@@ -16,6 +16,9 @@ public:
   bool IsCoolingDown() const { return coolingDown_; }
   /// Cooling down until `length` has passed
   void Start(Velmor::TimeSpan length);
+  /// One more timer that ends the wait when it runs out, without starting a wait: it becomes the
+  /// latest, the one Reset stops, and the earlier ones run on
+  void AddTimer(Velmor::TimeSpan length);
   /// Ready at once: the flag is cleared and the latest timer stopped
   void Reset();
   /// The timer started last (invalid before the first start)

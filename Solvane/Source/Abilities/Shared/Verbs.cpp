@@ -28,3 +28,9 @@ const std::string& PickShotVerb()
   static const std::string verbs[] = {"shot", "popped", "put a hole in"};
   return PickVerb(verbs);
 }
+
+const std::string& PickLaserVerb()
+{
+  static const std::string verbs[] = {"Zapped", "Electricuted"};
+  return PickVerb(verbs);
+}

@@ -16,3 +16,6 @@ const std::string& PickVerb(std::span<const std::string> verbs);
 
 /// One of "shot", "popped", "put a hole in": projectiles of Shoot, Scattershot and Synapsis
 const std::string& PickShotVerb();
+
+/// "Zapped", or "Electricuted" for the highest draw: the laser's beam and the synapsis zaps
+const std::string& PickLaserVerb();
