@@ -7,6 +7,8 @@
 #include <Abilities/Poison/Poison.h>
 #include <Abilities/Scattershot/Scattershot.h>
 #include <Abilities/Shoot/Shoot.h>
+#include <Abilities/Stab/Stab.h>
+#include <Abilities/Synapsis/Synapsis.h>
 
 #include <iterator>
 
@@ -44,6 +46,8 @@ void RegisterAbilityTypes()
     AbilityRegistrar::Register<Poison>("Poison");
     AbilityRegistrar::Register<Scattershot>("Scattershot");
     AbilityRegistrar::Register<Shoot>("Shoot");
+    AbilityRegistrar::Register<Stab>("Stab");
+    AbilityRegistrar::Register<Synapsis>("Synapsis");
     Shoot::RegisterConditions();
     Laser::RegisterConditions();
     return true;

@@ -13,7 +13,8 @@ export const ABILITIES = [
   { name: 'Poison', available: true, summary: 'Spill a pool that eats at whoever swims in it', mutations: ['Buff', 'Contagion', 'Mark', 'Slow', 'Trail'] },
   { name: 'Scattershot', available: true, summary: 'Charge, then release a spray of pellets', mutations: ['Bigshot', 'Coolshot', 'Megashot', 'Powershot', 'Quickshot'] },
   { name: 'Shield', available: false, summary: 'Raise a bubble that soaks up hits', mutations: ['Pop', 'Push', 'Reflect', 'Stun'] },
-  { name: 'Synapsis', available: false, summary: 'A discharge that jumps from prey to prey', mutations: ['AOE', 'Autotarget', 'Enlarge', 'Quicken', 'Slow', 'Stun', 'Trigger'] },
+  { name: 'Stab', available: true, summary: 'Does nothing: a blade kept for show', mutations: [] },
+  { name: 'Synapsis', available: true, summary: 'A discharge that jumps from prey to prey', mutations: ['AOE', 'Autotarget', 'Enlarge', 'Quicken', 'Slow', 'Stun', 'Trigger'] },
 ];
 
 // As many as the busiest computer player carries; each ability has its own buttons

@@ -1,0 +1,3 @@
+#include <Abilities/Stab/Stab.h>
+
+Stab::Stab(AbilityManager* manager) : Ability(manager, AbilityTypeInfo<Stab>::id) {}
