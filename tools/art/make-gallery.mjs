@@ -16,7 +16,7 @@ const TEAMS = [[255, 255, 255], [0xa1, 0xff, 0x73], [0x00, 0xe4, 0xff], [0xff, 0
 const VEIN = [255, 0, 77]; // The vein overlays' tint, (1, 0, 0.3)
 
 const CELL = 6; // World units per cell; at the test's view a cell is 72 pixels
-const COLUMNS = 16;
+const COLUMNS = 18;
 const art = (path) => `Assets/Art/${path}.png`;
 
 // A sprite: a picture (or an animation) at an offset inside its cell, with a scale and a turn
@@ -46,7 +46,7 @@ function arc(points, width) {
 const creature = (name) => ({ name, sprites: [sprite(`Assets/Animations/Creatures/${name}.anim`, 2.6)] });
 const one = (name, path, scale, options) => ({ name, sprites: [sprite(art(path), scale, options)] });
 
-// Pictures the game tints with a team colour, in two bands of 16: each column shows one picture
+// Pictures the game tints with a team colour, in two bands of 18: each column shows one picture
 // in the four team colours from top to bottom
 const TINTED = [
   creature('Player_Stabby'), creature('Player_Roundy'), creature('Player_Blocky'), creature('Player_Spikey'),
@@ -79,6 +79,7 @@ const TINTED = [
   one('Shield', 'Ability/ShieldOuter', 2.7),
   one('AbilityShieldInner', 'Ability/ShieldInner', 2.4),
   { name: 'Synapsis arc', sprites: arc([[-2.3, -0.9], [-0.7, 1.0], [0.6, -0.8], [2.3, 0.9]], 0.4) },
+  ...[5, 6, 7, 8].map((n) => one(`PlayerMark${n}`, `Player/Mark${n}`, 2.4)),
 ];
 
 // Pictures with colours of their own (the veins take their fixed red), two rows below the bands

@@ -62,7 +62,7 @@ elseif(CASE STREQUAL "ArtGallery")
   # picture must show its tint (the team colour on its white parts); a picture with colours of its
   # own must at least be drawn, a good share of its cell not the black background. At 12 pixels a
   # unit a 6-unit cell is 72 pixels; only its middle 60 are read, so neighbours never count
-  view(--world ArtGallery --frames 3 --dt 0.05 --size 1200x816 --camera 0,0,100 --screenshot ${OUT}/gallery.png)
+  view(--world ArtGallery --frames 3 --dt 0.05 --size 1320x816 --camera 0,0,110 --screenshot ${OUT}/gallery.png)
   file(READ ${ROOT}/Assets/Worlds/ArtGallery.world world)
   string(JSON cells GET "${world}" attributes gallery cells)
   string(JSON count LENGTH "${cells}")
@@ -73,7 +73,7 @@ elseif(CASE STREQUAL "ArtGallery")
     string(JSON name GET "${cells}" ${i} name)
     string(JSON x GET "${cells}" ${i} x)
     string(JSON y GET "${cells}" ${i} y)
-    math(EXPR left "600 + 12 * (${x}) - 30")
+    math(EXPR left "660 + 12 * (${x}) - 30")
     math(EXPR top "408 - 12 * (${y}) - 30")
     list(APPEND checks --region ${left},${top},60,60)
     string(APPEND legend "  ${left},${top} ${name}\n")
@@ -106,7 +106,7 @@ elseif(CASE STREQUAL "ArtGallery")
       message(FATAL_ERROR "${picture} is not in the gallery (tools/art/make-gallery.mjs)")
     endif()
   endforeach()
-  execute_process(COMMAND ${CHECK} ${OUT}/gallery.png --size 1200x816 ${checks} RESULT_VARIABLE result
+  execute_process(COMMAND ${CHECK} ${OUT}/gallery.png --size 1320x816 ${checks} RESULT_VARIABLE result
                   OUTPUT_VARIABLE output ERROR_VARIABLE output)
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "${output}\nThe gallery does not show every picture; its cells by top-left pixel:\n${legend}")
