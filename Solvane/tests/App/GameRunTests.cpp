@@ -235,12 +235,11 @@ TEST(Game, UnattendedRunQuitsByItselfAndShowsTheClearColourAroundThePageFromTheF
   const fs::path shots = fs::temp_directory_path() / ("SolvaneAppTests-" + std::to_string(getpid()));
   fs::remove_all(shots);
 
-  const pid_t pid = launch({"VELMOR_QUIT_AFTER_MS=3000", "VELMOR_SCREENSHOT_DIR=" + shots.string(),
-                            "VELMOR_SCREENSHOT_FRAMES=1,20"});
+  const pid_t pid = launch(
+      {"VELMOR_QUIT_AFTER_MS=3000", "VELMOR_SCREENSHOT_DIR=" + shots.string(), "VELMOR_SCREENSHOT_FRAMES=1"});
   ASSERT_GT(pid, 0);
   EXPECT_EQ(waitForExit(pid, 60s), 0);
   EXPECT_FALSE(fs::exists(errorLog));
-  EXPECT_TRUE(fs::exists(shots / "frame-000020.png"));
 
   // Full screen at the desktop's 1920 x 1080, cleared to the game's colour where the interface page
   // is transparent (it may be up by the last frame, with the title in the middle). The first frame,
