@@ -166,6 +166,14 @@ void GameModeSystem::Post(const std::string& name, const Json& data)
     sink_->Message(name, data);
 }
 
+void GameModeSystem::Receive(const std::string& name, const Json& data)
+{
+  PageMessageArgs args;
+  args.name = name;
+  args.data = data;
+  pageMessages_.Dispatch(name, &args);
+}
+
 void GameModeSystem::onPlayerDied(void*, PlayerDiedArgs* args)
 {
   PlayerInformation& victim = *args->victim;

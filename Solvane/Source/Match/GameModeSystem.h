@@ -67,6 +67,10 @@ public:
   MatchEventSink* GetEventSink() const { return sink_; }
   /// A message for the match's page, through the sink
   void Post(const std::string& name, const Velmor::Json& data);
+  /// A message from the match's page: dispatched under its name to whoever listens
+  void Receive(const std::string& name, const Velmor::Json& data);
+  /// The page's messages by name (PageMessageArgs)
+  Velmor::EventDispatcher<std::string>& GetPageMessages() { return pageMessages_; }
 
   /// Keys of the configuration as it came. Whether the key is present; absent, the int and float
   /// forms store the default
@@ -98,6 +102,7 @@ private:
   PlayerStats stats_;
   MatchConfig config_;
   MatchEventSink* sink_ = nullptr;
+  Velmor::EventDispatcher<std::string> pageMessages_{this};
   Velmor::TimeSpan postGameDelay_{5000};
   Velmor::SoundCue gameOverSound_{"event:/SFX/level/gameOver"};
   PlayerInformation* winner_ = nullptr;

@@ -70,7 +70,11 @@ void PlayerSystem::Setup(const MatchConfig& config)
 
 int PlayerSystem::AddPlayer(const std::string& name, int source)
 {
-  const int id = static_cast<int>(players_.size());
+  // The configuration's ids need not run from 0 without a gap: a newcomer never takes the record
+  // (and so the creature and statistics) of a player already there
+  int id = static_cast<int>(players_.size());
+  while (players_.contains(id))
+    ++id;
   players_[id] = PlayerInformation(name, id, source);
   return id;
 }

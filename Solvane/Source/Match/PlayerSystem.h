@@ -37,7 +37,8 @@ public:
   void Setup(const MatchConfig& config);
   /// Makes the player's creature at the spawn location farthest from every living player
   void Spawn(int playerID);
-  /// A new record whose id is the number of records so far; returns the id
+  /// A new record whose id is the number of records so far, or the next free one above it;
+  /// returns the id
   int AddPlayer(const std::string& name, int source);
 
   /// The record of the id, made fresh for an id not seen before

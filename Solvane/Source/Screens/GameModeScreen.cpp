@@ -23,6 +23,7 @@ GameModeScreen::GameModeScreen() : GameplayScreen("game-play")
     GamepadManager::Instance->Connect(GP_CONNECTED, this, &GameModeScreen::onGamepadConnected);
   }
   GetSpace().Connect(std::string("take-pad"), this, &GameModeScreen::onTakePad);
+  GetSpace().Connect(std::string("ready"), this, &GameModeScreen::onPageMessage);
 }
 
 GameModeScreen::~GameModeScreen()
@@ -33,6 +34,7 @@ GameModeScreen::~GameModeScreen()
     GamepadManager::Instance->Disconnect(GP_CONNECTED, this, &GameModeScreen::onGamepadConnected);
   }
   GetSpace().Disconnect(std::string("take-pad"), this, &GameModeScreen::onTakePad);
+  GetSpace().Disconnect(std::string("ready"), this, &GameModeScreen::onPageMessage);
 }
 
 void GameModeScreen::OnEntered(const Json& data)
@@ -97,6 +99,12 @@ void GameModeScreen::onTakePad(void*, SpaceMessageArgs* args)
   const Json& pad = args->data["index"];
   if (players && player.is_number() && pad.is_number() && pad.number_value() >= 0)
     players->HandPad(player.int_value(), static_cast<GamepadIndex>(pad.number_value()));
+}
+
+void GameModeScreen::onPageMessage(void*, SpaceMessageArgs* args)
+{
+  if (gameMode_)
+    gameMode_->Receive(args->name, args->data);
 }
 
 void GameModeScreen::openPadNotice(GamepadIndex lostPad)

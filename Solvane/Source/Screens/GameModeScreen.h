@@ -20,7 +20,9 @@ class GameModeSystem;
 /// A person whose pad goes stands still and the notice "gamepad-disconnected" {"index": the pad}
 /// opens. No pad drives them again until the page hands one over with the message "take-pad"
 /// {"player": playerID, "index": a free pad}, pressed on that notice; a pad plugged in during play
-/// while somebody lacks theirs opens the notice again to offer itself
+/// while somebody lacks theirs opens the notice again to offer itself.
+///
+/// The page's "ready" goes on to the match's rules (the bots answer it)
 class GameModeScreen : public Velmor::GameplayScreen, public MatchEventSink
 {
 public:
@@ -46,6 +48,7 @@ private:
   void onGamepadDisconnected(void* sender, Velmor::GamepadConnectionArgs* args);
   void onGamepadConnected(void* sender, Velmor::GamepadConnectionArgs* args);
   void onTakePad(void* sender, Velmor::SpaceMessageArgs* args);
+  void onPageMessage(void* sender, Velmor::SpaceMessageArgs* args);
   void openPadNotice(Velmor::GamepadIndex lostPad);
 
   GameModeSystem* gameMode_ = nullptr;
