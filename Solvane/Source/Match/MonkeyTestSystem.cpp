@@ -18,11 +18,9 @@ VELMOR_REGISTER_SYSTEM(MonkeyTestSystem, false);
 
 namespace
 {
-GameModeSystem& gameModeOf(World* world)
+GameModeSystem* gameModeOf(World* world)
 {
-  GameModeSystem* mode = world->GetSystemManager()->GetSystem<GameModeSystem>();
-  Assert(mode != nullptr, "MonkeyTestSystem needs the match's GameModeSystem.");
-  return *mode;
+  return world->GetSystemManager()->GetSystem<GameModeSystem>();
 }
 } // namespace
 
@@ -31,21 +29,26 @@ MonkeyTestSystem::MonkeyTestSystem(World* world) : EntitySystem(world, 0) {}
 void MonkeyTestSystem::OnInitialize()
 {
   world_->GetSystemManager()->Connect(SM_WORLD_LOADED, this, &MonkeyTestSystem::onWorldLoaded);
-  gameModeOf(world_).GetPageMessages().Connect(std::string("ready"), this, &MonkeyTestSystem::onReady);
+  // An arena looked at outside a match (a viewer, a test of the arena) has nobody to add bots to
+  if (GameModeSystem* mode = gameModeOf(world_))
+    mode->GetPageMessages().Connect(std::string("ready"), this, &MonkeyTestSystem::onReady);
 }
 
 void MonkeyTestSystem::OnRemove()
 {
   world_->GetSystemManager()->Disconnect(SM_WORLD_LOADED, this, &MonkeyTestSystem::onWorldLoaded);
-  if (GameModeSystem* mode = world_->GetSystemManager()->GetSystem<GameModeSystem>())
-    mode->GetPageMessages().Disconnect(std::string("ready"), this, &MonkeyTestSystem::onReady);
+  // The game mode's page messages end with the world, as this system does; the world may have
+  // destroyed the game mode already, so it is not touched here
   arrival_.Clear();
 }
 
 void MonkeyTestSystem::onWorldLoaded(void*, EventArgs*)
 {
+  GameModeSystem* mode = gameModeOf(world_);
+  if (!mode)
+    return;
   int count = 0;
-  gameModeOf(world_).GetConfigValue("botCount", count, 0);
+  mode->GetConfigValue("botCount", count, 0);
   // The game mode sets its players up after the world's load: the bots come after them
   arrival_.Create(TimeSpan(0))
       .Completed(
@@ -76,8 +79,8 @@ void MonkeyTestSystem::addBot()
 
 void MonkeyTestSystem::onReady(void*, PageMessageArgs*)
 {
-  GameModeSystem& mode = gameModeOf(world_);
+  GameModeSystem* mode = gameModeOf(world_);
   PlayerSystem* players = world_->GetSystemManager()->GetSystem<PlayerSystem>();
   for (const auto& [pad, id] : bots_)
-    mode.Post("monkey-spawned", Json::object{{"name", players->Lookup(id).playerName}, {"id", id}});
+    mode->Post("monkey-spawned", Json::object{{"name", players->Lookup(id).playerName}, {"id", id}});
 }

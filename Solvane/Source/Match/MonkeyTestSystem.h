@@ -14,7 +14,8 @@ struct PageMessageArgs;
 /// and so on, each on a virtual gamepad of its own, added once the match's own players are set up
 /// (on the first timer update after the world is loaded). The page's "ready" is answered with a
 /// "monkey-spawned" {"name", "id"} per bot, in the order they came. Named by the arena's world file
-/// ("MonkeyTestSystem"); the match's game mode must be in the world before it
+/// ("MonkeyTestSystem"); it works for the match's game mode, added to the world before it, and
+/// stays idle in a world without one
 class MonkeyTestSystem : public Velmor::ECS::EntitySystem
 {
 public:

@@ -4,7 +4,6 @@
 
 #include <Velmor/Entity/Managers/SystemManager.h>
 #include <Velmor/Entity/World.h>
-#include <Velmor/Utilities/Assert.h>
 
 using namespace Velmor;
 using namespace Velmor::ECS;
@@ -21,17 +20,19 @@ void ScientistSystem::OnInitialize()
 void ScientistSystem::OnRemove()
 {
   world_->GetSystemManager()->Disconnect(SM_WORLD_LOADED, this, &ScientistSystem::onWorldLoaded);
-  stopWatching();
+  // The game mode's deaths end with the world, as this system does; the world may have destroyed
+  // the game mode already, so it is not touched here
+  watching_ = nullptr;
   timers_.Clear();
 }
 
 void ScientistSystem::onWorldLoaded(void*, EventArgs*)
 {
-  GameModeSystem* mode = world_->GetSystemManager()->GetSystem<GameModeSystem>();
-  Assert(mode != nullptr, "ScientistSystem needs the match's GameModeSystem.");
   stopWatching();
-  watching_ = mode;
-  watching_->Connect(GM_PLAYER_DIED, this, &ScientistSystem::onPlayerDied);
+  // Outside a match nobody dies for them to watch
+  watching_ = world_->GetSystemManager()->GetSystem<GameModeSystem>();
+  if (watching_)
+    watching_->Connect(GM_PLAYER_DIED, this, &ScientistSystem::onPlayerDied);
 }
 
 void ScientistSystem::stopWatching()

@@ -10,8 +10,8 @@ class GameModeSystem;
 
 /// The onlookers behind the glass: every death draws the death cue at once and their reaction half a
 /// second later, until the kill that wins the match (that one still gets its reaction; the
-/// eradication that follows gets none). Named by the arena's world file ("ScientistSystem"); the
-/// match's game mode must be in the world before it
+/// eradication that follows gets none). Named by the arena's world file ("ScientistSystem"); it
+/// watches the match's game mode, added to the world before it, and stays idle in a world without one
 class ScientistSystem : public Velmor::ECS::EntitySystem
 {
 public:
