@@ -174,6 +174,10 @@ bool HeadlessMatch::Step()
   {
     host_->Step(settings_.step);
     ++frames_;
+    // The page, once it has drawn the match, asks who else is in it: the bots, added by now,
+    // announce themselves
+    if (frames_ == 1)
+      mode_->Receive("ready", Json::object{});
     if (static_cast<double>(frames_) * settings_.step * 1000.0 >= settings_.countdownMs)
     {
       // "Go": the countdown page leaves and the match has the focus again

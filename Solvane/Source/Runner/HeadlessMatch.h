@@ -2,8 +2,10 @@
 
 // A whole match without window, GL, audio device or browser: the game's own rules (the same game
 // mode, arena world, systems and players as the game) stepped at a fixed rate, as fast as the CPU
-// allows. It plays the pages' part: the countdown's wait before play, and the end where the results
-// page would open. Every player of the configuration drives a virtual gamepad fed by a pad script
+// allows. It plays the pages' part: the "ready" of a page that has drawn the match, the countdown's
+// wait before play, and the end where the results page would open. Every player of the
+// configuration drives a virtual gamepad fed by a pad script; the configuration's "botCount" bots
+// join as in the game, through the arena's own systems
 
 #include <Match/MatchConfig.h>
 #include <Match/MatchEvents.h>

@@ -4,8 +4,11 @@
 
 #include <Match/ComponentOrder.h>
 #include <Match/GameModeSystem.h>
+#include <Match/PlayerSystem.h>
 #include <Runner/HeadlessMatch.h>
 
+#include <Velmor/Entity/Managers/SystemManager.h>
+#include <Velmor/Entity/World.h>
 #include <Velmor/Testing/Failure.h>
 
 #include <gtest/gtest.h>
@@ -18,6 +21,7 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <vector>
 
 namespace
 {
@@ -181,6 +185,41 @@ TEST_F(HeadlessMatchTest, TheProgramWritesEveryMessageToItsEventsFile)
   EXPECT_GE(respawns, 2 + 2);
   EXPECT_GE(deaths, 3);
   EXPECT_EQ(last, "game-post");
+}
+
+// Nobody but bots: the arena's own systems add them, as in the game, and the match plays the same
+// way every time, here and in the program
+TEST_F(HeadlessMatchTest, ABotsOnlyMatchIsFilledFromItsBotCount)
+{
+  std::string error;
+  const MatchConfig config =
+      MatchConfig::Parse(Velmor::Json::parse(readFile(Fixtures + "/bots.json"), error));
+  HeadlessMatchSettings settings;
+  settings.maxSeconds = 6.0;
+  std::vector<std::string> announced;
+  HeadlessMatch match(config, PadScript{}, settings,
+                      [&](const std::string& name, const Velmor::Json& data)
+                      {
+                        if (name == "monkey-spawned")
+                          announced.push_back(data["name"].string_value() + "=" +
+                                              std::to_string(data["id"].int_value()));
+                      });
+  const HeadlessResult result = match.Run();
+  EXPECT_EQ(announced, (std::vector<std::string>{"CPU 1=0", "CPU 2=1", "CPU 3=2"}));
+  const PlayerMap& players = match.GetWorld().GetSystemManager()->GetSystem<PlayerSystem>()->GetPlayers();
+  ASSERT_EQ(players.size(), 3u);
+  for (const auto& [id, record] : players)
+    EXPECT_TRUE(record.isBot) << record.playerName;
+
+  const std::string events = (std::filesystem::temp_directory_path() / "solvane-match-bots.jsonl").string();
+  const Played alone = play(Fixtures + "/bots.json --seconds 6 --events " + events);
+  ASSERT_EQ(alone.exitCode, 0) << alone.err;
+  EXPECT_EQ(field(alone.out, "frames"), std::to_string(result.frames));
+  char hash[17];
+  std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(result.hash));
+  EXPECT_EQ(field(alone.out, "hash"), hash);
+  const std::string written = readFile(events);
+  EXPECT_NE(written.find(R"("name":"CPU 3")"), std::string::npos) << written.substr(0, 400);
 }
 
 TEST_F(HeadlessMatchTest, FaultyFilesEndTheRunWithTheEnginesReport)
