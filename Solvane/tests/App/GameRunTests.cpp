@@ -313,9 +313,8 @@ TEST(Game, StartsAtTheTitleAndQuitsFromTheMainMenu)
     EXPECT_GT(firstEntry(menu), 0.02);
   }
 
-  // Play, Settings, Quit: the focus starts on Play
-  xdotool("key Down");
-  xdotool("key Down");
+  // Play, Quick match, Settings, Quit: the focus starts on Play and wraps up to Quit
+  xdotool("key Up");
   xdotool("key Return");
   EXPECT_EQ(waitForExit(pid, 60s), 0);
   XCloseDisplay(display);

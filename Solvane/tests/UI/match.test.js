@@ -51,10 +51,20 @@ const CONFIG = {
   ],
 };
 
-// A match as the game opens it: the match screen, with or without its countdown
+// The page's "ready" to the match screen, as the game hears it
+const readyCalls = async (page, match) =>
+  (await calls(page, 'messageScreen')).filter(([owner, name]) => owner === match && name === 'ready');
+
+// A match as the game opens it: the match screen, with or without its countdown. Asked by the
+// page, the game announces its bots after the people
 async function openMatch(page, config = CONFIG) {
   const match = await gameOpens(page, 'game-play', config);
   await shown(page, 'game-play');
+  await page.waitForFunction((owner) => window.__standIn.calls.some(
+    (c) => c.name === 'messageScreen' && c.args[0] === owner && c.args[1] === 'ready'), match);
+  for (let i = 0; i < (config.botCount ?? 0); i++) {
+    await spaceMessage(page, match, 'monkey-spawned', { name: `CPU ${i + 1}`, id: config.players.length + i });
+  }
   return match;
 }
 
@@ -257,7 +267,8 @@ describe('lobby', () => {
     await page.close();
 
     const { page: dev } = await startAtMainMenu(browser, { gamepads: [0] });
-    await pad(dev, DOWN);
+    await pad(dev, UP);
+    await pad(dev, UP);
     await pad(dev, A);
     await shown(dev, 'settings');
     for (let i = 0; i < 3; i++) await pad(dev, DOWN);
@@ -265,6 +276,7 @@ describe('lobby', () => {
     assert.equal(await dev.locator('[data-setting="developer"] .toggle-text').innerText(), 'On');
     await pad(dev, B);
     await gone(dev, 'settings');
+    await pad(dev, UP);
     await pad(dev, UP);
     await pad(dev, A);
     await shown(dev, 'lobby');
@@ -477,6 +489,28 @@ describe('in-match display', () => {
     assert.equal(await page.locator('.feed-entry').count(), 5);
     // The kill that reaches the limit crowns its player at once
     assert.match(await page.locator('.hud-banner').innerText(), /Player 3\s*wins/);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+});
+
+describe('computer players', () => {
+  test('the drawn match asks once for its bots and shows each as the game announces it', async () => {
+    const { page, errors } = await openLobby();
+    const match = await gameOpens(page, 'game-play', { ...CONFIG, botCount: 2 });
+    await shown(page, 'game-play');
+    assert.deepEqual(await readyCalls(page, match), [[match, 'ready', {}]]);
+    // The people at once; the bots only once announced
+    assert.deepEqual((await plates(page)).map((p) => p.name), ['Player 1', 'Player 2', 'Player 3']);
+
+    await spaceMessage(page, match, 'monkey-spawned', { name: 'CPU 1', id: 3 });
+    await spaceMessage(page, match, 'monkey-spawned', { name: 'CPU 2', id: 4 });
+    // Announced again (a page asking twice): nobody doubles
+    await spaceMessage(page, match, 'monkey-spawned', { name: 'CPU 1', id: 3 });
+    assert.deepEqual((await plates(page)).map((p) => p.name), ['Player 1', 'Player 2', 'Player 3', 'CPU 1', 'CPU 2']);
+    const colours = await page.locator('.plate').evaluateAll((list) => list.map((plate) => getComputedStyle(plate).getPropertyValue('--team').trim()));
+    // Each in the colour of its id
+    assert.deepEqual(colours.slice(3), ['#fff200', '#ffffff']);
     assert.deepEqual(errors, []);
     await page.close();
   });

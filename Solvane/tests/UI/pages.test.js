@@ -100,6 +100,7 @@ describe('main menu', () => {
   test('keys and gamepads move the focus, wrapping at the ends, with a scroll sound per move', async () => {
     const { page } = await startAtMainMenu(browser);
     const steps = [
+      [() => page.keyboard.press('ArrowDown'), 'quick'],
       [() => page.keyboard.press('ArrowDown'), 'settings'],
       [() => page.keyboard.press('ArrowDown'), 'quit'],
       [() => page.keyboard.press('ArrowDown'), 'play'],
@@ -116,12 +117,13 @@ describe('main menu', () => {
       assert.equal(await focused(page, 'main-menu'), expected);
     }
     const scrolls = (await calls(page, 'audioPlay')).filter(([name]) => name === 'event:/UI/MenuScroll');
-    assert.equal(scrolls.length, 7);
+    assert.equal(scrolls.length, 8);
     await page.close();
   });
 
   test('keys forwarded by the game move the focus and choose once', async () => {
     const { page } = await startAtMainMenu(browser);
+    await forwardKey(page, 40);
     await forwardKey(page, 40);
     assert.equal(await focused(page, 'main-menu'), 'settings');
     await forwardKey(page, 13, '\r');
@@ -144,7 +146,8 @@ describe('main menu', () => {
 
   test('a double press opens one overlay', async () => {
     const { page } = await startAtMainMenu(browser);
-    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('ArrowUp');
+    await page.keyboard.press('ArrowUp');
     await page.evaluate(() => {
       for (let i = 0; i < 2; i++) window.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter' }));
     });
@@ -182,15 +185,46 @@ describe('main menu', () => {
     // The menu below takes input again, focus where it was
     assert.equal(await focused(page, 'main-menu'), 'play');
     await pad(page, DOWN);
-    assert.equal(await focused(page, 'main-menu'), 'settings');
+    assert.equal(await focused(page, 'main-menu'), 'quick');
     await page.close();
   });
+});
+
+describe('quick match', () => {
+  // Whoever pressed, with the built-in abilities, against three bots on the lobby's defaults
+  const quickMatch = (player) => ['game-play', {
+    map: 'Arena', modeName: 'battle', killsMax: 10, 'respawn-time': 3, botCount: 3,
+    players: [{ name: 'Player 1', id: 0, ...player, abilities: [] }],
+  }];
+
+  for (const [how, choose, player] of [
+    ['the keyboard', async (page) => { await page.keyboard.press('ArrowDown'); await page.keyboard.press('Enter'); },
+      { source: 0 }],
+    ['a pad', async (page) => { await pad(page, DOWN, { index: 2 }); await pad(page, A, { index: 2 }); },
+      { source: 1, gamepadIndex: 2 }],
+    ['a click', (page) => page.click('.menu-item--quick'), { source: 0 }],
+  ]) {
+    test(`chosen from the menu, it starts at once for ${how}`, async () => {
+      const { page, errors } = await startAtMainMenu(browser, { gamepads: [0, 2] });
+      const menu = Number(await page.locator('.screen--main-menu').getAttribute('data-owner'));
+      await choose(page);
+      assert.deepEqual(await calls(page, 'setScreen'), [quickMatch(player)]);
+      // The menu makes way for the match, and its music ends
+      await page.locator('.screen--main-menu').waitFor({ state: 'detached' });
+      assert.ok((await calls(page, 'removeScreen')).some(([id]) => id === menu));
+      assert.deepEqual((await calls(page, 'audioStop')).at(-1), ['event:/Music/menuMain', true]);
+      assert.deepEqual(await calls(page, 'addOverlay'), [['main-menu']], 'no lobby on the way');
+      assert.deepEqual(errors, []);
+      await page.close();
+    });
+  }
 });
 
 describe('settings', () => {
   const openSettings = async (options) => {
     const opened = await startAtMainMenu(browser, options);
-    await pad(opened.page, DOWN);
+    await pad(opened.page, UP);
+    await pad(opened.page, UP);
     await pad(opened.page, A);
     await shown(opened.page, 'settings');
     return opened;

@@ -42,6 +42,7 @@ try {
   await shot('main-menu');
 
   await pad(page, 12);
+  await pad(page, 12);
   await pad(page, 0);
   await shown(page, 'settings');
   await page.waitForTimeout(300);
@@ -49,6 +50,7 @@ try {
 
   await pad(page, 1);
   await page.locator('.screen--settings').waitFor({ state: 'detached' });
+  await pad(page, 11);
   await pad(page, 11);
   await pad(page, 0);
   await shown(page, 'lobby');
@@ -69,6 +71,10 @@ try {
   const config = (await calls(page, 'setScreen')).at(-1)[1];
   await page.locator('.screen--lobby').waitFor({ state: 'detached' });
   const match = await gameOpens(page, 'game-play', config);
+  // The game answers the page's "ready" with its bots
+  for (let i = 0; i < config.botCount; i++) {
+    await spaceMessage(page, match, 'monkey-spawned', { name: `CPU ${i + 1}`, id: config.players.length + i });
+  }
   await gameOpens(page, 'countdown-overlay', config);
   await page.locator('.screen--countdown-overlay[data-step="2"]').waitFor();
   await shot('countdown');

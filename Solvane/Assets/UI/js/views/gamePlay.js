@@ -1,3 +1,4 @@
+import { screens } from '../bridge.js';
 import { creature } from '../art.js';
 import { PAD } from '../input.js';
 import { el } from '../menu.js';
@@ -12,7 +13,8 @@ const FEED_LENGTH = 5;
 const MARKED_ABOVE = 4;
 
 // The in-match display: a plate per player (name, team colour, health, kills and deaths),
-// the kill feed, and pause on Start or Escape
+// the kill feed, and pause on Start or Escape. The people come from the configuration; the
+// computer players as the game announces them ("monkey-spawned"), once the page says it is ready
 export function createGamePlay(ctx, config) {
   const roster = rosterOf(config);
   const killLimit = killLimitOf(config);
@@ -31,13 +33,19 @@ export function createGamePlay(ctx, config) {
   const feed = root.querySelector('.hud-feed');
   const banner = root.querySelector('.hud-banner');
 
-  function playerFor(id) {
+  function playerFor(id, announcedName) {
     let player = players.get(id);
-    if (player) return player;
-    const known = roster.find((entry) => entry.id === id);
+    if (player) {
+      if (announcedName !== undefined && announcedName !== player.name) {
+        player.name = announcedName;
+        player.el.querySelector('.plate-name').textContent = announcedName;
+      }
+      return player;
+    }
+    const known = roster.find((entry) => entry.id === id && !entry.bot);
     // Anyone past the configured people is a computer player the game added
     const people = roster.filter((entry) => !entry.bot).length;
-    const name = known?.name ?? (id >= people ? botName(id - people + 1) : playerName(id));
+    const name = announcedName ?? known?.name ?? (id >= people ? botName(id - people + 1) : playerName(id));
     player = { id, name, kills: 0, deaths: 0, health: 1, alive: true, el: null };
     player.el = el('div', 'plate', `
       <div class="plate-icon">${creature(creatureKind(id), teamColour(id), 'plate-creature')}</div>
@@ -158,7 +166,14 @@ export function createGamePlay(ctx, config) {
     flash(player.el, 'is-respawned');
   }
 
-  for (const entry of roster) playerFor(entry.id);
+  for (const entry of roster) if (!entry.bot) playerFor(entry.id);
+
+  // A bot the game announces by name and id, however many times it is asked
+  function onBotSpawned(data) {
+    const id = Number(data?.id);
+    if (!Number.isInteger(id) || id < 0) return;
+    playerFor(id, typeof data?.name === 'string' ? data.name : undefined);
+  }
 
   const pauser = (press) => {
     if (press.device === 'pad') {
@@ -171,6 +186,10 @@ export function createGamePlay(ctx, config) {
   return {
     el: root,
     cursor: 'game',
+    onEnter() {
+      // The match is drawn: the game answers with its computer players
+      screens.messageScreen(ctx.owner, 'ready', {});
+    },
     onInput(press) {
       const wantsPause = press.device === 'pad'
         ? press.button === PAD.START
@@ -184,6 +203,7 @@ export function createGamePlay(ctx, config) {
         case 'player-death': onDeath(data); break;
         case 'player-health': onHealth(data); break;
         case 'player-respawn': onRespawn(data); break;
+        case 'monkey-spawned': onBotSpawned(data); break;
         default: break;
       }
     },

@@ -1,10 +1,15 @@
 import { game } from '../bridge.js';
 import { tank } from '../art.js';
 import { FocusList, el, hint } from '../menu.js';
-import { playSound, startMenuMusic } from '../sound.js';
+import { buildConfig, DEFAULT_SETTINGS, session, SOURCE } from '../match.js';
+import { playSound, startMenuMusic, stopMenuMusic } from '../sound.js';
+
+// A quick match: whoever pressed against this many bots, on the lobby's defaults
+export const QUICK_MATCH_BOTS = 3;
 
 const ENTRIES = [
   { id: 'play', label: 'Play', note: 'Set up a match' },
+  { id: 'quick', label: 'Quick match', note: `You against ${QUICK_MATCH_BOTS} bots` },
   { id: 'settings', label: 'Settings', note: 'Display and sound' },
   { id: 'quit', label: 'Quit', note: 'Leave the lab' },
 ];
@@ -36,10 +41,28 @@ export function createMainMenu(ctx) {
     </aside>
     <footer class="hints">${hint('A', 'Enter', 'Select')}${hint('B', 'Esc', 'Title')}</footer>`);
 
+  // The press being handled, so the quick match knows whose it is; a click is the keyboard's
+  let press = null;
+
+  function quickMatch() {
+    const player = press?.device === 'pad'
+      ? { source: SOURCE.GAMEPAD, gamepadIndex: Number(press.index), abilities: [] }
+      : { source: SOURCE.KEYBOARD, gamepadIndex: null, abilities: [] };
+    const config = buildConfig({ ...DEFAULT_SETTINGS, botCount: QUICK_MATCH_BOTS, cheats: false }, [player]);
+    if (!ctx.startMatch(config)) return;
+    // The lobby afterwards offers this match again
+    session.config = config;
+    session.winner = null;
+    session.lobby = null;
+    playSound('yes');
+    stopMenuMusic();
+  }
+
   const handlers = {
     play: () => {
       if (ctx.open('lobby')) playSound('yes');
     },
+    quick: quickMatch,
     settings: () => {
       if (ctx.open('settings')) playSound('yes');
     },
@@ -75,6 +98,15 @@ export function createMainMenu(ctx) {
         return true;
       }
       return list.handle(action);
+    },
+    onInput(current) {
+      if (!current.action) return false;
+      press = current;
+      try {
+        return this.onAction(current.action);
+      } finally {
+        press = null;
+      }
     },
   };
 }
