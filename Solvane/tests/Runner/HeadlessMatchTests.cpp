@@ -222,6 +222,18 @@ TEST_F(HeadlessMatchTest, ABotsOnlyMatchIsFilledFromItsBotCount)
   EXPECT_NE(written.find(R"("name":"CPU 3")"), std::string::npos) << written.substr(0, 400);
 }
 
+// Four bots fight it out to a winner, and the program plays the same match the second time
+TEST_F(HeadlessMatchTest, AFourBotMatchEndsWithAWinnerTheSameEveryRun)
+{
+  const Played first = play(Fixtures + "/bots4.json");
+  const Played second = play(Fixtures + "/bots4.json");
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  ASSERT_EQ(second.exitCode, 0) << second.err;
+  EXPECT_NE(field(first.out, "winner"), "none") << first.out;
+  EXPECT_EQ(field(first.out, "frames"), field(second.out, "frames"));
+  EXPECT_EQ(field(first.out, "hash"), field(second.out, "hash"));
+}
+
 TEST_F(HeadlessMatchTest, FaultyFilesEndTheRunWithTheEnginesReport)
 {
   const std::string dir = std::filesystem::temp_directory_path() / "solvane-match-faults";
