@@ -6,6 +6,7 @@
 #include <Abilities/Laser/Laser.h>
 #include <Abilities/Poison/Poison.h>
 #include <Abilities/Scattershot/Scattershot.h>
+#include <Abilities/Shield/Shield.h>
 #include <Abilities/Shoot/Shoot.h>
 #include <Abilities/Stab/Stab.h>
 #include <Abilities/Synapsis/Synapsis.h>
@@ -45,6 +46,7 @@ void RegisterAbilityTypes()
     AbilityRegistrar::Register<Laser>("Laser");
     AbilityRegistrar::Register<Poison>("Poison");
     AbilityRegistrar::Register<Scattershot>("Scattershot");
+    AbilityRegistrar::Register<Shield>("Shield");
     AbilityRegistrar::Register<Shoot>("Shoot");
     AbilityRegistrar::Register<Stab>("Stab");
     AbilityRegistrar::Register<Synapsis>("Synapsis");

@@ -12,7 +12,7 @@ export const ABILITIES = [
   { name: 'Laser', available: true, summary: 'Stand still and hold a beam on your prey', mutations: [] },
   { name: 'Poison', available: true, summary: 'Spill a pool that eats at whoever swims in it', mutations: ['Buff', 'Contagion', 'Mark', 'Slow', 'Trail'] },
   { name: 'Scattershot', available: true, summary: 'Charge, then release a spray of pellets', mutations: ['Bigshot', 'Coolshot', 'Megashot', 'Powershot', 'Quickshot'] },
-  { name: 'Shield', available: false, summary: 'Raise a bubble that soaks up hits', mutations: ['Pop', 'Push', 'Reflect', 'Stun'] },
+  { name: 'Shield', available: true, summary: 'Raise a bubble that soaks up hits', mutations: ['Pop', 'Push', 'Reflect', 'Stun'] },
   { name: 'Stab', available: true, summary: 'Does nothing: a blade kept for show', mutations: [] },
   { name: 'Synapsis', available: true, summary: 'A discharge that jumps from prey to prey', mutations: ['AOE', 'Autotarget', 'Enlarge', 'Quicken', 'Slow', 'Stun', 'Trigger'] },
 ];

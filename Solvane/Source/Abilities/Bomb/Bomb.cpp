@@ -1,10 +1,10 @@
 #include <Abilities/Bomb/Bomb.h>
 
 #include <Abilities/AbilityManager.h>
-#include <Abilities/Control/Control.h>
 #include <Abilities/PlayerComponent.h>
 #include <Abilities/Shared/AbilityComponents.h>
 #include <Abilities/Shared/PlayersInReach.h>
+#include <Abilities/Shared/Stun.h>
 #include <Abilities/Shared/Verbs.h>
 #include <Combat/DamageComponent.h>
 #include <Combat/DamageInfo.h>
@@ -608,21 +608,7 @@ void Bomb::StunBlast(Entity* bomb, int owner)
   const float seconds = stun ? stun->duration : StunComponent().duration;
   forOthersWithin(bomb->GetWorld(), owner, positionOf(bomb), info->radiusSquared,
                   [seconds](Entity* player, const Vector2&, float)
-                  {
-                    AbilityManager& abilities = player->GetComponent<PlayerComponent>()->GetAbilities();
-                    abilities.DisableAbilities(HoldCause::Stun);
-                    if (Control* control = abilities.Get<Control>())
-                      control->Stun(seconds);
-                    // Only the stun's own claim: a creature that died or was frozen meanwhile stays
-                    // held by that
-                    player->GetTimers()
-                        .Create(TimeSpan::FromSeconds(seconds))
-                        .Completed(
-                            [player] {
-                              player->GetComponent<PlayerComponent>()->GetAbilities().EnableAbilities(
-                                  HoldCause::Stun);
-                            });
-                  });
+                  { StunPlayer(player, TimeSpan::FromSeconds(seconds), seconds); });
 }
 
 void Bomb::cheatRefill()

@@ -20,6 +20,7 @@
 #include <Velmor/Entity/World.h>
 #include <Velmor/Particles/ParticleEmitter.h>
 #include <Velmor/Physics/Collision/Ray.h>
+#include <Velmor/Physics/Dynamics/RigidBody2D.h>
 #include <Velmor/Physics/Dynamics/Simulation.h>
 #include <Velmor/Systems/Input/GamepadManager.h>
 #include <Velmor/Systems/Input/KeyboardManager.h>
@@ -37,6 +38,14 @@ bool reflects(const Entity* entity)
 {
   const std::vector<std::string>& groups = entity->GetGroups();
   return std::find(groups.begin(), groups.end(), "Reflect") != groups.end();
+}
+
+/// Pools, trails and zones lie in the liquid: the beam passes over them. A reflecting bubble is a
+/// ghost as well, and stands in its way
+bool passesOver(const Entity* entity)
+{
+  const RigidBody2D* body = entity->GetComponent<RigidBody2D>();
+  return body && body->GetBodyType() == BodyType::Ghost && !reflects(entity);
 }
 
 /// The player's creature and everything the player made
@@ -207,14 +216,12 @@ void Laser::castBeam(const Vector2& start, const Vector2& direction, float remai
   RaycastOptions options;
   options.skip = hits;
   options.skip.push_back(player);
-  // Pools, trails and zones lie in the liquid: the beam passes over them
-  options.ghosts = false;
   RaycastResult hit;
   bool found = false;
   if (Simulation* simulation = world->GetSystemManager()->GetSystem<Simulation>())
     for (const RaycastResult& candidate :
          simulation->RaycastAll(Ray{start, start + direction * remaining, 1.0f}, options))
-      if (candidate.entity && !isOwn(candidate.entity, player, playerID))
+      if (candidate.entity && !isOwn(candidate.entity, player, playerID) && !passesOver(candidate.entity))
       {
         hit = candidate;
         found = true;
