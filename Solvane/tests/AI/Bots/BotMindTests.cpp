@@ -13,6 +13,7 @@
 #include <Abilities/Bomb/Bomb.h>
 #include <Abilities/Laser/Laser.h>
 #include <Abilities/PlayerComponent.h>
+#include <Abilities/Shield/Shield.h>
 #include <Combat/DamageInfo.h>
 #include <Combat/HealthComponent.h>
 
@@ -342,6 +343,22 @@ TEST_F(BotMindTest, TheLaserStepFiresTheLaserThroughThePadAndAimsAsItBurns)
   EXPECT_FALSE(laser->firing);
 }
 
+TEST_F(BotMindTest, TheShieldStepRaisesTheShieldThroughThePad)
+{
+  // The second player to join is a laser bot, whose loadout brings a reflecting shield
+  Join("Ana", false);
+  Entity* bot = Puppet("CPU 1");
+  Shield* shield = AbilityOf<Shield>(bot);
+  ASSERT_NE(shield, nullptr);
+  EXPECT_FALSE(shield->active);
+
+  EXPECT_TRUE(BotActions::Shield(bot));
+  // The bubble rises as A is let go
+  Play(0.2f);
+  EXPECT_TRUE(shield->active);
+  EXPECT_FALSE(shield->ready);
+}
+
 TEST_F(BotMindTest, TheOtherButtonStepsPressAndLetGo)
 {
   Entity* bot = Puppet("CPU 1");
@@ -417,7 +434,7 @@ TEST_F(BotMindTest, ABotPlayerSpawnsWithItsMindAndPlansFromOneSecondOnEveryHalfS
 
 TEST_F(BotMindTest, EachLoadoutBringsItsAbilitiesActionsAndGoal)
 {
-  struct ActionSpec
+  struct ExpectedAction
   {
     const char* name;
     std::vector<std::pair<BotAtom, bool>> needs;
@@ -428,11 +445,11 @@ TEST_F(BotMindTest, EachLoadoutBringsItsAbilitiesActionsAndGoal)
   {
     int templateIndex;
     AbilityChoices abilities;
-    std::vector<ActionSpec> actions;
+    std::vector<ExpectedAction> actions;
     std::vector<std::pair<BotAtom, bool>> goal;
   };
-  const ActionSpec shoot{"Shoot", {{AtomAimed, true}}, {{AtomNoTarget, true}}, 2};
-  const ActionSpec aim{"Aim", {}, {{AtomAimed, true}}, 0};
+  const ExpectedAction shoot{"Shoot", {{AtomAimed, true}}, {{AtomNoTarget, true}}, 2};
+  const ExpectedAction aim{"Aim", {}, {{AtomAimed, true}}, 0};
   const Loadout bombs{0,
                       {{"Bomb", {}}, {"Poison", {"Mark"}}},
                       {shoot,
@@ -491,8 +508,7 @@ TEST_F(BotMindTest, EachLoadoutBringsItsAbilitiesActionsAndGoal)
     const AbilityManager& abilities = bot->GetComponent<PlayerComponent>()->GetAbilities();
     std::vector<std::string> expected{"Control", "Shoot"};
     for (const auto& [name, mutations] : loadout->abilities)
-      if (AbilityRegistrar::IsRegistered(name))
-        expected.push_back(name);
+      expected.push_back(name);
     std::sort(expected.begin(), expected.end());
     std::vector<std::string> names;
     for (const Ability* ability : abilities.GetAbilities())
@@ -510,13 +526,13 @@ TEST_F(BotMindTest, EachLoadoutBringsItsAbilitiesActionsAndGoal)
 
     const GOAPlanner& planner = *bot->GetComponent<GOAPlanner>();
     ASSERT_EQ(planner.GetActions().size(), loadout->actions.size());
-    for (const ActionSpec& spec : loadout->actions)
+    for (const ExpectedAction& row : loadout->actions)
     {
-      const Action* action = planner.GetActions().Find(spec.name);
-      ASSERT_NE(action, nullptr) << spec.name;
-      EXPECT_TRUE(same(action->GetPreconditions(), state(spec.needs))) << spec.name;
-      EXPECT_TRUE(same(action->GetEffects(), state(spec.gives))) << spec.name;
-      EXPECT_EQ(action->GetCost(), spec.cost) << spec.name;
+      const Action* action = planner.GetActions().Find(row.name);
+      ASSERT_NE(action, nullptr) << row.name;
+      EXPECT_TRUE(same(action->GetPreconditions(), state(row.needs))) << row.name;
+      EXPECT_TRUE(same(action->GetEffects(), state(row.gives))) << row.name;
+      EXPECT_EQ(action->GetCost(), row.cost) << row.name;
     }
     EXPECT_TRUE(same(planner.GetGoal(), state(loadout->goal)));
     EXPECT_EQ(planner.GetReplanInterval(), TimeSpan(BotReplanMilliseconds));
