@@ -3,13 +3,13 @@
 // the winner crowned in the arena ("Crowned.png"), and eight creatures, the last four with their
 // numbers beside them ("Eight.png")
 
+#include "PictureTest.h"
+
 #include <Combat/DamageInfo.h>
 #include <Combat/HealthComponent.h>
-#include <Match/ComponentOrder.h>
 #include <Match/GameModeSystem.h>
 #include <Match/PlayerSystem.h>
 
-#include <Velmor/Application/Application.h>
 #include <Velmor/Entity/Components/Transform.h>
 #include <Velmor/Entity/Entity.h>
 #include <Velmor/Entity/Managers/EntityManager.h>
@@ -17,82 +17,21 @@
 #include <Velmor/Entity/World.h>
 #include <Velmor/Graphics/Renderable.h>
 #include <Velmor/Physics/Dynamics/RigidBody2D.h>
-#include <Velmor/Systems/Content/ContentManager.h>
 #include <Velmor/Systems/Input/GamepadManager.h>
-#include <Velmor/Systems/System.h>
-#include <Velmor/Systems/Utilities/TimerManager.h>
-#include <Velmor/Systems/Utilities/TweenManager.h>
-#include <Velmor/Systems/Window/WindowManager.h>
 
-#include <GL/glew.h>
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-using namespace Velmor;
-using namespace Velmor::ECS;
+using namespace GameTesting;
 
 namespace
 {
-/// Steps and draws the world inside the application's frame, between its clear and its swap
-struct WorldRunner : System
-{
-  World* world = nullptr;
-  void OnUpdate() override
-  {
-    world->Update(0.016f);
-    world->Draw();
-  }
-};
-
-/// Pixels within a tolerance of the colour on every channel
-long CountNear(SDL_Surface* picture, int r, int g, int b, int tolerance)
-{
-  long count = 0;
-  const auto* pixels = static_cast<const Uint8*>(picture->pixels);
-  for (int y = 0; y < picture->h; ++y)
-    for (int x = 0; x < picture->w; ++x)
-    {
-      const Uint8* p = pixels + y * picture->pitch + x * 4;
-      if (std::abs(p[0] - r) <= tolerance && std::abs(p[1] - g) <= tolerance &&
-          std::abs(p[2] - b) <= tolerance)
-        ++count;
-    }
-  return count;
-}
-
-/// One application and window for every picture: a second GL context in one process would not
-/// find the first one's shaders and textures. Each test brings its world and drives the clock
-class MatchPicture : public ::testing::Test
+/// A match configured on a map of the game, drawn in the shared picture window
+class MatchPicture : public PictureTest
 {
 protected:
-  static void SetUpTestSuite()
-  {
-    SetComponentOrder();
-    app = new Application(0, nullptr);
-    app->SetTargetFPS(0);
-    app->SetClock([] { return now; }, [](std::uint32_t) {});
-    app->AddSystem<TimerManager>();
-    app->AddSystem<TweenManager>();
-    window = app->AddSystem<WindowManager>("Solvane", 1280, 720, 0, SDL_WINDOWPOS_CENTERED,
-                                           SDL_WINDOWPOS_CENTERED);
-    gamepads = app->AddSystem<GamepadManager>();
-    app->AddSystem<ContentManager>();
-    runner = app->AddSystem<WorldRunner>();
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  }
-  static void TearDownTestSuite()
-  {
-    delete app;
-    app = nullptr;
-  }
-  void TearDown() override { runner->world = nullptr; }
-
   /// A match on the map with these players, run by the application from now on
   GameModeSystem* Start(const std::string& map, const std::string& players, const std::string& extra = "")
   {
@@ -105,42 +44,6 @@ protected:
     runner->world = &world;
     return mode;
   }
-  /// Frames of 16 ms; the last one saved under that name beside the test when one is given
-  void Frames(int count, const std::string& shot = "")
-  {
-    for (int frame = 0; frame < count; ++frame)
-    {
-      now += 16;
-      if (frame == count - 1 && !shot.empty())
-        window->RequestScreenshot(Path(shot));
-      app->RunFrame();
-    }
-  }
-  static std::string Path(const std::string& name)
-  {
-    return std::string(SDL_GetBasePath() ? SDL_GetBasePath() : "./") + name;
-  }
-  /// The saved picture's pixels near the colour
-  static long CountIn(const std::string& name, int r, int g, int b, int tolerance)
-  {
-    SDL_Surface* loaded = IMG_Load(Path(name).c_str());
-    EXPECT_NE(loaded, nullptr) << IMG_GetError();
-    if (!loaded)
-      return 0;
-    SDL_Surface* picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
-    SDL_FreeSurface(loaded);
-    EXPECT_EQ(picture->w, 1280);
-    const long count = CountNear(picture, r, g, b, tolerance);
-    SDL_FreeSurface(picture);
-    return count;
-  }
-
-  static inline Application* app = nullptr;
-  static inline WindowManager* window = nullptr;
-  static inline GamepadManager* gamepads = nullptr;
-  static inline WorldRunner* runner = nullptr;
-  static inline std::uint32_t now = 0;
-  World world;
 };
 
 TEST_F(MatchPicture, FourCreaturesInTeamColoursWithShotsInFlight)
