@@ -46,6 +46,11 @@ void PlayerComponent::OnInitialize()
     bloodParticles_->emit = false;
   Transform* transform = blood->GetTransform();
   transform->SetPosition(Vector3(0.0f, 0.0f, 0.0f));
+  // The blood's radii and drop sizes are arena units: undo the creature's own scale, which the
+  // emitter would otherwise apply to both (drops bigger than the creature, flung six times as far)
+  const Vector3& scale = player->GetTransform()->scale;
+  if (scale.x > 0.0f && scale.y > 0.0f)
+    transform->SetScale(Vector3(1.0f / scale.x, 1.0f / scale.y, 1.0f));
   player->GetTransform()->AddChildAlreadyInLocal(transform);
 }
 

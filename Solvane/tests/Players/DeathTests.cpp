@@ -9,6 +9,7 @@
 #include <Players/CharacterController.h>
 
 #include <Velmor/Graphics/Renderable.h>
+#include <Velmor/Graphics/Texture2D.h>
 #include <Velmor/Particles/ParticleEmitter.h>
 #include <Velmor/Physics/Dynamics/RigidBody2D.h>
 
@@ -35,6 +36,32 @@ struct DeathLog
 HealthComponent* HealthOf(PlayerInformation& player)
 {
   return player.entity->GetComponent<HealthComponent>();
+}
+
+// The blood is laid out in arena units around the creature, not in the creature's own scale, which
+// made drops bigger than the creature flung six times as far
+TEST(PlayerBleeding, DropsStayCloseAndSmallerThanTheCreature)
+{
+  GameWorld game;
+  game.StartMatch(TwoPlayers);
+  PlayerInformation& bo = game.Player(1);
+  HealthOf(bo)->ApplyDamage(MakeVerbDamage(5.0f, 0, "shot"));
+  game.Frames(12, 16);
+
+  const Vector3 centre = bo.entity->GetTransform()->GetWorldPosition();
+  const float creatureSize = bo.entity->GetTransform()->GetWorldScale().x;
+  int drops = 0;
+  for (Entity* entity : game.world->GetEntities(Filter().All<Renderable>()))
+  {
+    Texture2D* texture = entity->GetComponent<Renderable>()->GetTexture();
+    if (!texture || texture->GetName() != "Assets/Art/Player/Blood.png")
+      continue;
+    ++drops;
+    const Vector3 at = entity->GetTransform()->GetWorldPosition();
+    EXPECT_LT(Vector2(at.x - centre.x, at.y - centre.y).Length(), 12.0f);
+    EXPECT_LT(entity->GetTransform()->GetWorldScale().x, creatureSize / 3.0f);
+  }
+  EXPECT_GT(drops, 0);
 }
 
 TEST(PlayerDeath, ShotDeadBurstsIsCreditedAndRespawnsAfterThreeSeconds)
