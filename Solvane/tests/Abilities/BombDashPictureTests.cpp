@@ -25,15 +25,10 @@ using BombDashPicture = PictureTest;
 TEST_F(BombDashPicture, AChainTrailsABombPulsesACreatureDashesAndABlastThrows)
 {
   // Light green Ana bombs, cyan Bo dashes, yellow Cy stands where the bomb goes off
-  world.GetEntityManager()->SetTemplateFolder("Assets/Entities/");
-  std::string error;
-  const Json config = Json::parse(R"({"map": "Proving", "modeName": "battle", "players": [
+  StartMatch("Proving", R"([
       {"name": "Ana", "id": 1, "source": 1, "abilities": [{"name": "Bomb", "mutations": []}]},
       {"name": "Bo", "id": 2, "source": 1, "abilities": [{"name": "Dash", "mutations": []}]},
-      {"name": "Cy", "id": 3, "source": 1}]})",
-                                  error);
-  world.GetSystemManager()->AddSystem<GameModeSystem>()->Configure(config);
-  runner->world = &world;
+      {"name": "Cy", "id": 3, "source": 1}])");
   PlayerSystem* players = world.GetSystemManager()->GetSystem<PlayerSystem>();
   Camera& camera = world.GetCamera();
   camera.SetZoom(150.0f);

@@ -26,15 +26,10 @@ using ScattershotPicture = PictureTest;
 
 TEST_F(ScattershotPicture, AFanABigPelletAndACharge)
 {
-  world.GetEntityManager()->SetTemplateFolder("Assets/Entities/");
-  std::string error;
-  const Json config = Json::parse(R"({"map": "Proving", "modeName": "battle", "players": [
+  StartMatch("Proving", R"([
       {"name": "Ana", "id": 1, "source": 1, "abilities": [{"name": "Scattershot", "mutations": []}]},
       {"name": "Bo", "id": 2, "source": 1, "abilities": [{"name": "Scattershot", "mutations": []}]},
-      {"name": "Cy", "id": 3, "source": 1, "abilities": [{"name": "Scattershot", "mutations": []}]}]})",
-                                  error);
-  world.GetSystemManager()->AddSystem<GameModeSystem>()->Configure(config);
-  runner->world = &world;
+      {"name": "Cy", "id": 3, "source": 1, "abilities": [{"name": "Scattershot", "mutations": []}]}])");
   PlayerSystem* players = world.GetSystemManager()->GetSystem<PlayerSystem>();
   Camera& camera = world.GetCamera();
   camera.SetZoom(150.0f);

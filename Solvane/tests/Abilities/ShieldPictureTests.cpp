@@ -22,14 +22,9 @@ class ShieldPicture : public PictureTest
 
 TEST_F(ShieldPicture, ACreatureStandsInsideItsTwoBubbles)
 {
-  world.GetEntityManager()->SetTemplateFolder("Assets/Entities/");
-  std::string error;
-  const Json config = Json::parse(R"({"map": "Proving", "modeName": "battle", "players": [
+  StartMatch("Proving", R"([
       {"name": "Bo", "id": 1, "source": 1},
-      {"name": "Cy", "id": 2, "source": 1, "abilities": [{"name": "Shield", "mutations": []}]}]})",
-                                  error);
-  world.GetSystemManager()->AddSystem<GameModeSystem>()->Configure(config);
-  runner->world = &world;
+      {"name": "Cy", "id": 2, "source": 1, "abilities": [{"name": "Shield", "mutations": []}]}])");
   PlayerSystem* players = world.GetSystemManager()->GetSystem<PlayerSystem>();
   Camera& camera = world.GetCamera();
   camera.SetZoom(60.0f);

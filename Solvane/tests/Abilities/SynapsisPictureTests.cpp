@@ -26,15 +26,10 @@ class SynapsisPicture : public PictureTest
 TEST_F(SynapsisPicture, ALightningArcJumpsFromCreatureToCreature)
 {
   // Light green Ana zaps whoever comes in front of her; cyan Bo and yellow Cy stand by
-  world.GetEntityManager()->SetTemplateFolder("Assets/Entities/");
-  std::string error;
-  const Json config = Json::parse(R"({"map": "Proving", "modeName": "battle", "players": [
+  StartMatch("Proving", R"([
       {"name": "Ana", "id": 1, "source": 1, "abilities": [{"name": "Synapsis", "mutations": ["Autotarget"]}]},
       {"name": "Bo", "id": 2, "source": 1},
-      {"name": "Cy", "id": 3, "source": 1}]})",
-                                  error);
-  world.GetSystemManager()->AddSystem<GameModeSystem>()->Configure(config);
-  runner->world = &world;
+      {"name": "Cy", "id": 3, "source": 1}])");
   PlayerSystem* players = world.GetSystemManager()->GetSystem<PlayerSystem>();
   Camera& camera = world.GetCamera();
   camera.SetZoom(120.0f);

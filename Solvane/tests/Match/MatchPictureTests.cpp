@@ -28,27 +28,11 @@ using namespace GameTesting;
 
 namespace
 {
-/// A match configured on a map of the game, drawn in the shared picture window
-class MatchPicture : public PictureTest
-{
-protected:
-  /// A match on the map with these players, run by the application from now on
-  GameModeSystem* Start(const std::string& map, const std::string& players, const std::string& extra = "")
-  {
-    world.GetEntityManager()->SetTemplateFolder("Assets/Entities/");
-    std::string error;
-    const Json config = Json::parse(
-        R"({"map": ")" + map + R"(", "modeName": "battle", "players": )" + players + extra + "}", error);
-    GameModeSystem* mode = world.GetSystemManager()->AddSystem<GameModeSystem>();
-    mode->Configure(config);
-    runner->world = &world;
-    return mode;
-  }
-};
+using MatchPicture = PictureTest;
 
 TEST_F(MatchPicture, FourCreaturesInTeamColoursWithShotsInFlight)
 {
-  Start("Proving", R"([
+  StartMatch("Proving", R"([
       {"name": "Ana", "id": 0, "source": 1}, {"name": "Bo", "id": 1, "source": 1},
       {"name": "Cy", "id": 2, "source": 1}, {"name": "Di", "id": 3, "source": 1}])");
   PlayerSystem* players = world.GetSystemManager()->GetSystem<PlayerSystem>();
@@ -93,8 +77,8 @@ TEST_F(MatchPicture, TheWinnerIsCrownedInTheirColour)
 {
   // Players 2 and 3: cyan and yellow, colours nothing in the arena has
   GameModeSystem* mode =
-      Start("Arena", R"([{"name": "Cy", "id": 2, "source": 1}, {"name": "Di", "id": 3, "source": 1}])",
-            R"(, "killsMax": 1)");
+      StartMatch("Arena", R"([{"name": "Cy", "id": 2, "source": 1}, {"name": "Di", "id": 3, "source": 1}])",
+                 R"(, "killsMax": 1)");
   PlayerSystem* players = world.GetSystemManager()->GetSystem<PlayerSystem>();
   Frames(30);
   players->Lookup(2).entity->GetComponent<HealthComponent>()->ApplyDamage(MakeVerbDamage(1000.0f, 3, "shot"));
@@ -115,7 +99,7 @@ TEST_F(MatchPicture, EightCreaturesTheLastFourWearingTheirNumbers)
   for (int id = 0; id < 8; ++id)
     roster += (id ? ", " : "") + std::string(R"({"name": "P)") + std::to_string(id) + R"(", "id": )" +
               std::to_string(id) + R"(, "source": 1})";
-  Start("Arena", roster + "]");
+  StartMatch("Arena", roster + "]");
   PlayerSystem* players = world.GetSystemManager()->GetSystem<PlayerSystem>();
   Frames(20, "Eight.png");
   for (int id = 4; id < 8; ++id)

@@ -56,6 +56,22 @@ protected:
   }
   void TearDown() override { runner->world = nullptr; }
 
+  /// A match on the map with these players (a JSON array) and any extra keys (", \"key\": value"),
+  /// run by the application from now on
+  GameModeSystem* StartMatch(const std::string& map, const std::string& players,
+                             const std::string& extra = "")
+  {
+    world.GetEntityManager()->SetTemplateFolder("Assets/Entities/");
+    std::string error;
+    const Json config = Json::parse(
+        R"({"map": ")" + map + R"(", "modeName": "battle", "players": )" + players + extra + "}", error);
+    EXPECT_TRUE(error.empty()) << error;
+    GameModeSystem* mode = world.GetSystemManager()->AddSystem<GameModeSystem>();
+    mode->Configure(config);
+    runner->world = &world;
+    return mode;
+  }
+
   /// Frames of 16 ms; the last one saved as the named picture
   void Frames(int count, const std::string& shot = "")
   {
