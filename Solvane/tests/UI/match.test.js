@@ -541,7 +541,10 @@ describe('eight in a match', () => {
     const match = await openMatch(crowded, EIGHT);
     const eight = await row(crowded);
     assert.equal(eight.length, 8);
-    assert.ok(eight.every((plate) => plate.top >= four[0].top && plate.bottom <= four[0].bottom), JSON.stringify({ four, eight }));
+    // A second row would stand a whole plate higher; the compact plates may differ from the four by
+    // a few pixels of line height
+    const SLACK = 4;
+    assert.ok(eight.every((plate) => plate.top >= four[0].top - SLACK && plate.bottom <= four[0].bottom + SLACK), JSON.stringify({ four, eight }));
     assert.deepEqual(eight.map((plate) => plate.mark), ['"1"', '"2"', '"3"', '"4"', '"5"', '"6"', '"7"', '"8"']);
     assert.ok(eight.every((plate) => !plate.nameCut), 'names in full');
 
